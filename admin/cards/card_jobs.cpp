@@ -147,7 +147,7 @@ std::unique_ptr<GreetingRun>& TheRun() {
     static std::unique_ptr<GreetingRun> run;
     return run;
 }
-KAVIO_PROGRAM_STATE_KEPT(run, "a greeting run in progress; the card page stops it");
+KAVIO_PROGRAM_STATE_BY(run, StopBirthdayGreetings);
 // Counts the runs, so that what a stopped run still posts is dropped.
 int g_runNumber = 0;
 KAVIO_PROGRAM_STATE_KEPT(g_runNumber, "never repeats within a run: a stopped run's posts are told by it");

@@ -18,7 +18,7 @@
 
 namespace {
 OwnedList<AListOtch> g_rows;
-KAVIO_PROGRAM_STATE_KEPT(g_rows, "the rows of the price-tag report, filled for each report");
+KAVIO_PROGRAM_STATE(g_rows, g_rows.clear());
 
 // The price in whole kopecks, rounded to the nearest.
 qint64 Kopecks(double price) { return std::llround(price * 100.0); }

@@ -271,10 +271,10 @@ void TakeBackReportFont(QWidget* root) {
 // attached now). A failure leaves the list as it was.
 void FillCameraList(QWidget* root) {
     auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
-    if (!list || !SettingsPageSeamsForTest().cameraNames)
+    if (!list)
         return;
     Ignoring([list] {
-        const QStringList names = SettingsPageSeamsForTest().cameraNames();
+        const QStringList names = Camera().cameras();
         list->clear();
         list->addItems(names);
     });
@@ -319,7 +319,6 @@ SettingsPageTestSeams& SettingsPageSeamsForTest() { return g_seams; }
 
 void ResetSettingsPageTestSeams() {
     SettingsPageTestSeams& h = g_seams;
-    h.syncTick = [] { RunSyncTick(); };
     h.applyLanguage = [] { ApplyLanguage(); };
     h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
     h.refreshTableButtons = [] {
@@ -337,24 +336,12 @@ void ResetSettingsPageTestSeams() {
         if (KitchenPreview* preview = KitchenPreviewService())
             preview->showPreview();
     };
-    h.writeLog = [](qint32 code) { WriteLog(LogEvent(code)); };
     h.applyInterfaceSettings = ApplyInterfaceSettings;
     h.layoutOrderPanel = [] {
         if (HallLink* hall = HallLinkService(); hall && AForm1())
             hall->layoutOrderPanel();
     };
     h.takeBackDatabasePage = [] { TakeBackDatabasePage(TheSettingsPageState().root); };
-    h.enterKioskMode = [] {
-        if (AForm1())
-            EnterKioskMode();
-    };
-    h.leaveKioskMode = [] {
-        if (AForm1())
-            LeaveKioskMode();
-    };
-    h.saveStateFile = [] { SaveStateFile(); };
-    h.saveDataFile = [] { SaveDataFile(true); };
-    h.cameraNames = [] { return Camera().cameras(); };
     h.createSwitchedOnDevices = [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->createSwitchedOnDevices();
@@ -492,7 +479,7 @@ bool ShowSettingsPage(bool checkAccess) {
     Settings& s = TheSettings();
     RefreshPause pause;
     SetAppTitle();
-    Call(SettingsPageSeamsForTest().syncTick);
+    RunSyncTick();
     SetWorkMode(ModeSettings);
     TAForm1* w = AForm1();
     if (w && w->StatusPanel1 && w->StatusPanel2) {
@@ -548,69 +535,69 @@ bool ShowSettingsPage(bool checkAccess) {
     return true;
 }
 
-TakeBackResult SaveSettingsFromPage() {
-    QWidget* root = TheSettingsPageState().root;
-    if (!root)
-        return TakeBackResult::Done;
-    Settings& s = TheSettings();
-    const bool wasNetwork = s.DbMode == StorageMode::Network;
+namespace {
 
-    // Language.
-    {
-        auto* lang = root->findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
-        auto* file = root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"));
-        const QString newFile = file ? file->text() : s.LangFile;
-        const int newIndex = lang && lang->currentIndex() >= 0 ? lang->currentData().toInt() : s.LangIndex;
-        if (newFile != s.LangFile || newIndex != s.LangIndex) {
-            s.LangFile = newFile;
-            s.LangIndex = quint8(newIndex);
-            Call(SettingsPageSeamsForTest().applyLanguage);
-            if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
-                page->update();
-        }
-        // "yazik.txt" overrides the data file at every start: it keeps the
-        // language chosen here too.
-        StoreYazikIndex(s.LangIndex);
+// The language and its file; "yazik.txt" keeps the index too.
+void TakeBackLanguage(QWidget* root, Settings& s) {
+    auto* lang = root->findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
+    auto* file = root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"));
+    const QString newFile = file ? file->text() : s.LangFile;
+    const int newIndex = lang && lang->currentIndex() >= 0 ? lang->currentData().toInt() : s.LangIndex;
+    if (newFile != s.LangFile || newIndex != s.LangIndex) {
+        s.LangFile = newFile;
+        s.LangIndex = quint8(newIndex);
+        Call(SettingsPageSeamsForTest().applyLanguage);
+        if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
+            page->update();
     }
+    // "yazik.txt" overrides the data file at every start: it keeps the
+    // language chosen here too.
+    StoreYazikIndex(s.LangIndex);
+}
 
-    // The establishment's name and address are checked before anything of
-    // the establishment is changed.
-    auto text = [root](const char* name) {
-        auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
-        return e ? e->text() : QString();
-    };
+QString EditText(QWidget* root, const char* name) {
+    auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
+    return e ? e->text() : QString();
+}
+
+// The establishment's name and address are checked before anything of the
+// establishment is changed; a refusal shows the Main page at the box to mend.
+TakeBackResult TakeBackEstablishment(QWidget* root, const Settings& s) {
     auto bringMainPage = [root](const char* focus) {
         if (auto* pages = root->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
             pages->setCurrentWidget(FindIn(root, "TabSheet_NOsn"));
         if (QWidget* e = FindIn(root, focus))
             e->setFocus();
     };
-    if (SanitizeSqlText(text("Edit_Name_Zavd")).size() < 4) {
+    if (SanitizeSqlText(EditText(root, "Edit_Name_Zavd")).size() < 4) {
         ShowInfo(UiLine(UiLineId::NoEstablishmentName));
         bringMainPage("Edit_Name_Zavd");
         return TakeBackResult::NoEstablishmentName;
     }
-    if (SanitizeSqlText(text("Edit_Adr_Zavd")).size() < 10) {
+    if (SanitizeSqlText(EditText(root, "Edit_Adr_Zavd")).size() < 10) {
         ShowInfo(UiLine(1448)); // "Отсутствует адрес заведения"
         bringMainPage("Edit_Adr_Zavd");
         return TakeBackResult::NoEstablishmentAddress;
     }
-    if (text("Edit_Name_Firm") != s.Name_Firm || text("Edit_Name_Zavd") != s.Name_Zavd) {
+    if (EditText(root, "Edit_Name_Firm") != s.Name_Firm || EditText(root, "Edit_Name_Zavd") != s.Name_Zavd) {
         for (auto& z : TheModel().ListZav)
             if (z->ID == s.CurZavedId) {
-                z->PREDPR = SanitizeSqlText(text("Edit_Name_Firm"));
-                z->ZAVED = SanitizeSqlText(text("Edit_Name_Zavd"));
-                z->INN = SanitizeSqlText(text("Edit_INN_Zavd"));
-                z->ADR = SanitizeSqlText(text("Edit_Adr_Zavd"));
+                z->PREDPR = SanitizeSqlText(EditText(root, "Edit_Name_Firm"));
+                z->ZAVED = SanitizeSqlText(EditText(root, "Edit_Name_Zavd"));
+                z->INN = SanitizeSqlText(EditText(root, "Edit_INN_Zavd"));
+                z->ADR = SanitizeSqlText(EditText(root, "Edit_Adr_Zavd"));
             }
     }
+    return TakeBackResult::Done;
+}
 
-    // Main and Check pages.
+// The Main and Check pages, and the Bartender / waiter page up to the
+// caption above the orders.
+void TakeBackMainCheckAndHall(QWidget* root, const Settings& s) {
     TakeBackSection(root, BindSection::Main);
     Call(SettingsPageSeamsForTest().applyToolPanelMode);
     TakeBackSection(root, BindSection::Check);
 
-    // The Bartender / waiter page up to the caption above the orders.
     const bool workerColours = s.IspCvOf;
     TakeBackSection(root, BindSection::HallFirst);
     ShowCursorByKursor();
@@ -620,8 +607,11 @@ TakeBackResult SaveSettingsFromPage() {
         w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
     RebuildGuestsCombo();
     Call(SettingsPageSeamsForTest().saveKitchenColumnWidths);
+}
 
-    // The number of tables.
+// The number of tables: a change empties every table, after the question in
+// local mode; in network mode only once every changed order is written.
+TakeBackResult TakeBackTableCount(QWidget* root, Settings& s, bool wasNetwork) {
     auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
     if (tables && tables->value() != s.KolStolik) {
         if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) // "Вы изменили количество столиков…"
@@ -631,8 +621,7 @@ TakeBackResult SaveSettingsFromPage() {
         if (wasNetwork && SettingsPageSeamsForTest().writeChangedOrders &&
             !SettingsPageSeamsForTest().writeChangedOrders()) {
             ShowInfo(UiLine(UiLineId::DataNotSaved), true);
-            if (tables)
-                tables->setValue(s.KolStolik);
+            tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
         }
         Call(SettingsPageSeamsForTest().hideTableButtons);
@@ -643,15 +632,18 @@ TakeBackResult SaveSettingsFromPage() {
     if (tables)
         s.KolStolik = tables->value();
     ReloadTableList();
+    return TakeBackResult::Done;
+}
 
-    // The rest of the Bartender / waiter page.
+// The rest of the Bartender / waiter page, the Kitchen, discount-card and
+// administrator pages with their rules, and the Database page.
+void TakeBackOtherPages(QWidget* root, Settings& s) {
     TakeBackSection(root, BindSection::HallRest);
     if (HallLink* hall = HallLinkService())
         hall->applyOrderGridLines();
     if (s.ParolBron.isEmpty())
         s.IspParolBron = false;
 
-    // Kitchen, discount cards and administrator.
     TakeBackSection(root, BindSection::Kitchen);
     Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
     TakeBackSection(root, BindSection::Cards);
@@ -663,21 +655,25 @@ TakeBackResult SaveSettingsFromPage() {
     ApplyMailReportRule();
     TakeBackReportFont(root);
     if (s.VestiLog != TheSettingsPageState().vestiLogShown) {
-        if (SettingsPageSeamsForTest().writeLog)
-            SettingsPageSeamsForTest().writeLog(
-                qint32(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff));
+        WriteLog(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff);
         TheSettingsPageState().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
     const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
     if (kiosk != s.BorderIcon) {
-        Call(kiosk ? SettingsPageSeamsForTest().enterKioskMode : SettingsPageSeamsForTest().leaveKioskMode);
+        if (AForm1() && kiosk)
+            EnterKioskMode();
+        else if (AForm1())
+            LeaveKioskMode();
         s.BorderIcon = kiosk;
     }
 
-    // The Database page.
     Call(SettingsPageSeamsForTest().takeBackDatabasePage);
+}
 
+// What was taken over goes to work: the refresh, the main window, the
+// devices; then the pages show it again.
+void ApplyTakenBack(QWidget* root, Settings& s) {
     SetRefreshInterval(s.AvtoObovKI * 1000 + s.KolStolik * 40);
     if (TAForm1* w = AForm1())
         w->Gauge->setMaximum(s.AvtoObovKI);
@@ -686,8 +682,7 @@ TakeBackResult SaveSettingsFromPage() {
     // server stays as its box shows it, for the day the server is used again.
     if (StoredConnection().DbMode != StorageMode::Network)
         s.OtmKuh = false;
-    if (SettingsPageSeamsForTest().writeLog)
-        SettingsPageSeamsForTest().writeLog(qint32(LogEvent::SettingsSaved));
+    WriteLog(LogEvent::SettingsSaved);
     Call(SettingsPageSeamsForTest().applyInterfaceSettings);
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
@@ -704,6 +699,24 @@ TakeBackResult SaveSettingsFromPage() {
     UpdateMailReportControls(root);
     if (TAForm1* w = AForm1())
         w->update();
+}
+
+} // namespace
+
+TakeBackResult SaveSettingsFromPage() {
+    QWidget* root = TheSettingsPageState().root;
+    if (!root)
+        return TakeBackResult::Done;
+    Settings& s = TheSettings();
+    const bool wasNetwork = s.DbMode == StorageMode::Network;
+    TakeBackLanguage(root, s);
+    if (const TakeBackResult refused = TakeBackEstablishment(root, s); refused != TakeBackResult::Done)
+        return refused;
+    TakeBackMainCheckAndHall(root, s);
+    if (const TakeBackResult refused = TakeBackTableCount(root, s, wasNetwork); refused != TakeBackResult::Done)
+        return refused;
+    TakeBackOtherPages(root, s);
+    ApplyTakenBack(root, s);
     return TakeBackResult::Done;
 }
 
@@ -711,9 +724,9 @@ void SaveButtonClick() {
     TAForm1* w = AForm1();
     if (w && w->PageControl1->currentIndex() == TAForm1::PageSettings)
         SaveSettingsFromPage();
-    Call(SettingsPageSeamsForTest().syncTick);
-    Call(SettingsPageSeamsForTest().saveStateFile);
-    Call(SettingsPageSeamsForTest().saveDataFile);
+    RunSyncTick();
+    SaveStateFile();
+    SaveDataFile(true);
     ClickBeep();
 }
 
@@ -735,7 +748,7 @@ void ApplySettingsAtStart() {
 void RegisterSettingsMode(TAForm1* form) {
     if (!form)
         return;
-    if (!g_seams.syncTick)
+    if (!g_seams.applyLanguage)
         ResetSettingsPageTestSeams();
     BuildSettingsPages(form->TabSheet_Nastr);
     if (!form->ToolBarEx2Items.isEmpty())

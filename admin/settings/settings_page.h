@@ -19,7 +19,6 @@ class TAForm1;
 // What the steps call outside the pages: the program's own functions, which
 // tests replace to record the order of the steps.
 struct SettingsPageTestSeams {
-    std::function<void()> syncTick;      // one network refresh
     std::function<void()> applyLanguage; // the caption pass in the chosen language
     std::function<void()> applyToolPanelMode;
     std::function<void()> refreshTableButtons; // worker colours appear or vanish
@@ -29,15 +28,9 @@ struct SettingsPageTestSeams {
     std::function<void()> hideTableButtons;   // the list and scheme buttons of the tables in use
     std::function<void()> createTableButtons; // buttons for KolStolik tables, table 0 selected
     std::function<void()> kitchenPreview;     // the kitchen panel preview rebuilt
-    std::function<void(qint32 code)> writeLog;
     std::function<void()> applyInterfaceSettings;
     std::function<void()> layoutOrderPanel;
-    std::function<void()> takeBackDatabasePage; // the Database page's own take-back
-    std::function<void()> enterKioskMode;
-    std::function<void()> leaveKioskMode;
-    std::function<void()> saveStateFile;
-    std::function<void()> saveDataFile;
-    std::function<QStringList()> cameraNames;      // the friendly names of the video inputs
+    std::function<void()> takeBackDatabasePage;    // the Database page's own take-back
     std::function<void()> createSwitchedOnDevices; // the drivers of devices switched on since the start
 };
 

@@ -36,8 +36,9 @@ QString g_appliedLanguage; // the report language file in force
 bool g_languageApplied = false;
 KAVIO_PROGRAM_STATE(g_fontList, g_fontList = {});
 KAVIO_PROGRAM_STATE(g_toScreen, g_toScreen = {});
-KAVIO_PROGRAM_STATE_KEPT(g_appliedLanguage, "the report language the components follow");
-KAVIO_PROGRAM_STATE_KEPT(g_languageApplied, "the report language the components follow");
+KAVIO_PROGRAM_STATE(g_appliedLanguage, g_appliedLanguage.clear());
+// After a reset the report texts are loaded again at the next report.
+KAVIO_PROGRAM_STATE(g_languageApplied, g_languageApplied = false);
 
 // The report windows' texts follow a UI language chosen since they were loaded.
 void FollowLanguage() {

@@ -31,9 +31,9 @@ namespace {
 CashCloseTotals g_totals;
 MasterDetailCursor g_medium;
 MasterDetailCursor g_stopList;
-KAVIO_PROGRAM_STATE_KEPT(g_totals, "a report's running totals, started with each report");
-KAVIO_PROGRAM_STATE_KEPT(g_medium, "a report's cursor, started with each report");
-KAVIO_PROGRAM_STATE_KEPT(g_stopList, "a report's cursor, started with each report");
+KAVIO_PROGRAM_STATE(g_totals, g_totals = CashCloseTotals{});
+KAVIO_PROGRAM_STATE(g_medium, g_medium = MasterDetailCursor{});
+KAVIO_PROGRAM_STATE(g_stopList, g_stopList = MasterDetailCursor{});
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 // A whole cash day within the period (the day's number against the day of

@@ -28,7 +28,7 @@
 
 namespace {
 SalesTotals g_totals;
-KAVIO_PROGRAM_STATE_KEPT(g_totals, "a report's running totals, started with each report");
+KAVIO_PROGRAM_STATE(g_totals, g_totals = SalesTotals{});
 
 std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 
@@ -110,7 +110,7 @@ void BuildFixedRows(const QStringList& names, const std::function<int(TDateTime)
 void Stop1241() { ShowInfo(UiLine(UiLineId::NoSalesInPeriod)); }
 
 MasterDetailCursor g_responsible;
-KAVIO_PROGRAM_STATE_KEPT(g_responsible, "a report's cursor, started with each report");
+KAVIO_PROGRAM_STATE(g_responsible, g_responsible = MasterDetailCursor{});
 
 void ShowReport(Report& r, ReportDataSet& ds, int rows, const QString& name) {
     ds.RangeEndCount = rows;

@@ -50,7 +50,7 @@ constexpr QSize kPictureSize{160, 200};
 
 CardLookupResult g_lastLookup;
 QString g_readerLibrary;
-KAVIO_PROGRAM_STATE_KEPT(g_lastLookup, "the last card look-up; each dialog starts it anew");
+KAVIO_PROGRAM_STATE(g_lastLookup, g_lastLookup = CardLookupResult{});
 KAVIO_PROGRAM_STATE_KEPT(g_readerLibrary, "wiring the hall installs with its window");
 
 // A grey figure on a light ground: no picture of this person.

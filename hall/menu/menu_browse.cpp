@@ -423,8 +423,9 @@ MenuWidgets* BuildMenuWidgets(TAForm1* form) {
     BuildHallMenu(w, form);
     BuildMenuEditor(w, form);
     CreateFunctionKeyActions(form);
-    if (auto* sensor = form->findChild<QAbstractButton*>(QStringLiteral("ButtonLabel_SensorPM")))
-        QObject::connect(sensor, &QAbstractButton::clicked, form, [] { ButtonLabel_SensorPMClick(); });
+    if (HallWidgets* hw = TheHallWidgets(); hw && hw->ButtonLabel_SensorPM)
+        QObject::connect(hw->ButtonLabel_SensorPM, &QAbstractButton::clicked, form,
+                         [] { ButtonLabel_SensorPMClick(); });
     InstallMenuHooks();
     return &w;
 }
@@ -723,7 +724,7 @@ void ApplyMenuPanelWidths(TAForm1* form) {
     const int dishes = std::max(80, TheSettings().ListBox2Width);
     if (auto* ex1 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
         ex1->setSizes({types, 100000});
-    if (auto* ex2 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx2"))) {
+    if (QSplitter* ex2 = TheHallWidgets() ? TheHallWidgets()->SplitterEx2 : nullptr) {
         ex2->setSizes({types, dishes});
         if (auto* ex3 = qobject_cast<QSplitter*>(ex2->parentWidget()))
             ex3->setSizes({types + ex2->handleWidth() + dishes, 100000});

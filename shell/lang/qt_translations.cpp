@@ -13,9 +13,14 @@ std::unique_ptr<QTranslator>& Installed() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
 }
-KAVIO_PROGRAM_STATE_KEPT(translator, "the Qt translator in force; the next language load replaces it");
 QString g_code;
-KAVIO_PROGRAM_STATE_KEPT(g_code, "the language of the Qt translator in force");
+
+// The language a reset puts back has no Qt translator of its own until it is
+// applied again.
+void RemoveQtTranslations() { ApplyQtTranslations(QString()); }
+KAVIO_PROGRAM_RESET(RemoveQtTranslations, kResetRankShell);
+KAVIO_PROGRAM_STATE_BY(translator, RemoveQtTranslations);
+KAVIO_PROGRAM_STATE_BY(g_code, RemoveQtTranslations);
 } // namespace
 
 bool ApplyQtTranslations(const QString& languageCode) {

@@ -39,9 +39,8 @@ protected:
     }
     void TearDown() override {
         SetPrintSink(nullptr);
-        SetReportOutputToScreen({});
         DestroyReportComponents();
-        ResetReportTexts();
+        ResetProgramState();
     }
 
     // Message texts shown, without the padding blanks.

@@ -57,9 +57,6 @@ protected:
         FreeKitchenList();
         ResetKitchenScreen();
         page.reset();
-        SetUiLineProvider({});
-        ResetSyncState();
-        ResetKitchenSync();
         DbTest::TearDown();
     }
 

@@ -9,6 +9,7 @@
 #include "core/db/network_start.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/ui_text.h"
+#include "platform/camera/fake_camera_source.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/main_window.h"
 
@@ -37,12 +38,11 @@ protected:
         ASSERT_NE(root, nullptr);
         ResetSettingsPageTestSeams();
         SettingsPageTestSeams& h = SettingsPageSeamsForTest();
-        for (auto* hook :
-             {&h.syncTick, &h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
-              &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
-              &h.layoutOrderPanel, &h.enterKioskMode, &h.leaveKioskMode, &h.saveStateFile, &h.saveDataFile})
+        for (auto* hook : {&h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
+                           &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
+                           &h.layoutOrderPanel})
             *hook = [] {};
-        h.cameraNames = {};
+        camera = std::make_unique<FakeCameraSource>();
         ASSERT_TRUE(ShowSettingsPage(false));
         auto* pages = w<QTabWidget>("PageControl_Nastr");
         pages->setCurrentWidget(w("TabSheet_BD"));
@@ -52,11 +52,8 @@ protected:
 
     void TearDown() override {
         form.reset();
+        camera.reset();
         dialogs.reset();
-        ResetSettingsPageTestSeams();
-        ResetSettingsPageState();
-        SetUiLineProvider({});
-        ResetStorageHooks();
         dbtest::DbTest::TearDown();
     }
 
@@ -91,6 +88,7 @@ protected:
     }
 
     std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<FakeCameraSource> camera; // no camera attached
     std::unique_ptr<TAForm1> form;
     QWidget* root = nullptr;
 };

@@ -27,10 +27,6 @@
 class MenuEditorFixture : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetLangState();
-        ResetMenuState();
-        ResetMenuEditState();
-        ResetEditorTestSeams();
         ResetHall({{86, "Новый тип"},
                    {87, "Вы хотите удалить тип"},
                    {88, "Новое блюдо"},
@@ -62,12 +58,6 @@ protected:
         unit->Naim_ED = "гр";
         TheModel().ListEdIzm.push_back(std::move(unit));
         show(0);
-    }
-
-    void TearDown() override {
-        HallTestBase::TearDown();
-        ResetEditorTestSeams();
-        ResetMenuEditState();
     }
 
     QListWidget* types() { return TheMenuWidgets()->CheckListBox1; }

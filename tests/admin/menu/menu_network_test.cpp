@@ -47,11 +47,6 @@ namespace {
 class MenuNetwork : public dbtest::DbTest {
 protected:
     void SetUpDatabase() override {
-        ResetLangState();
-        ResetExchange();
-        ResetMenuState();
-        ResetMenuEditState();
-        ResetEditorTestSeams();
         SetUiLineProvider([](int n) { return UiLineFallback(n); });
         TheModel().RoleNames = {"Кухня", "Бармен", "Официант", "Кассир"};
         TheSettings().IspolZvuk = false;
@@ -68,8 +63,6 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetEditorTestSeams();
-        SetUiLineProvider({});
         dbtest::DbTest::TearDown();
     }
 

@@ -50,7 +50,6 @@ protected:
         s.VestiFotoLog = true;
         s.FotoLogRejim = 1;
         s.FotoLogKamera = QStringLiteral("USB Camera");
-        ResetPhotoLogTestSeams();
         PhotoLogSeamsForTest().freeBytes = [this](const QString& folder) {
             asked << folder;
             return freeBytes;

@@ -21,12 +21,9 @@ class PhotoLogPage : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        camera = std::make_unique<FakeCameraSource>();
         camera->names = {QStringLiteral("Integrated"), QStringLiteral("USB Camera")};
         camera->frame = QImage(64, 48, QImage::Format_RGB32);
         camera->frame.fill(Qt::green);
-        SettingsPageSeamsForTest().cameraNames = [] { return Camera().cameras(); };
-        ResetPhotoLogTestSeams();
         PhotoLogSeamsForTest().openFile = [this](const QString& path) {
             opened << path;
             return true;
@@ -36,8 +33,6 @@ protected:
     }
     void TearDown() override {
         ResetPhotoLogState();
-        camera.reset();
-        ResetPhotoLogTestSeams();
         SettingsFixture::TearDown();
     }
     void setLogging(bool log, bool photos, quint8 mode) {
@@ -46,7 +41,6 @@ protected:
         TheSettings().FotoLogRejim = mode;
     }
 
-    std::unique_ptr<FakeCameraSource> camera;
     QStringList opened;
 };
 } // namespace

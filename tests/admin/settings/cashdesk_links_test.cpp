@@ -147,7 +147,7 @@ TEST_F(CashdeskLinks, CameraListShowsTheVideoInputsAndKeepsTheStoredCamera) {
         {{}, "", {}, ""},
     };
     for (const Case& c : cases) {
-        SettingsPageSeamsForTest().cameraNames = [&c] { return c.attached; };
+        camera->names = c.attached;
         TheSettings().FotoLogKamera = c.stored;
         show();
         auto* list = w<QComboBox>("ComboBox_FotoLogKamera");

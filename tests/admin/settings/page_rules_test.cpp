@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include "shell/kiosk.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/program_texts.h"
 #include <cmath>
@@ -184,27 +185,25 @@ TEST_F(PageRulesTest, KioskModeEnteredAndLeftOnlyOnAChange) {
     tick("CheckBox_BorderIcon");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_TRUE(TheSettings().BorderIcon);
-    EXPECT_EQ(steps.count("enterKiosk"), 1);
-    steps.clear();
+    EXPECT_TRUE(InKioskMode());
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_FALSE(steps.contains("enterKiosk") || steps.contains("leaveKiosk"));
+    EXPECT_TRUE(InKioskMode());
     tick("CheckBox_BorderIcon", false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_FALSE(TheSettings().BorderIcon);
-    EXPECT_EQ(steps.count("leaveKiosk"), 1);
+    EXPECT_FALSE(InKioskMode());
 }
 
 TEST_F(PageRulesTest, SwitchingLoggingWritesItsEventOnce) {
     show();
     tick("CheckBox_VestiLog", false);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(steps.count("log3"), 1);
-    steps.clear();
+    EXPECT_EQ(logged(LogEvent::LoggingSwitchedOff), 1);
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(steps.count("log3"), 0);
+    EXPECT_EQ(logged(LogEvent::LoggingSwitchedOff), 1);
     tick("CheckBox_VestiLog");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(steps.count("log4"), 1);
+    EXPECT_EQ(logged(LogEvent::LoggingSwitchedOn), 1);
 }
 
 TEST_F(PageRulesTest, FixedWorkModeLeavesOnlyItsModeButton) {

@@ -1,7 +1,7 @@
 #pragma once
 // The main window with its settings tab in a temporary program folder, on
-// fresh settings and model, dialogs scripted and the outside steps of the
-// settings mode recorded by name.
+// fresh settings and model, dialogs scripted, no camera attached, the network
+// refresh and the outside steps of the settings mode recorded by name.
 #include "admin/settings/settings_binding.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -9,10 +9,12 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
+#include "core/storage/eventlog.h"
 #include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "hall/hall_state.h"
+#include "platform/camera/fake_camera_source.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
 #include "shell/main_window.h"
@@ -51,6 +53,7 @@ protected:
         TheModel().ListZav.push_back(std::move(zav));
         SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
         dialogs = std::make_unique<ScriptedDialogService>();
+        camera = std::make_unique<FakeCameraSource>();
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
         root = TheSettingsPageState().root;
@@ -60,6 +63,7 @@ protected:
 
     void TearDown() override {
         form.reset();
+        camera.reset();
         dialogs.reset();
         ResetProgramState();
     }
@@ -68,7 +72,7 @@ protected:
     void record() {
         SettingsPageTestSeams& h = SettingsPageSeamsForTest();
         auto rec = [this](const char* name) { return [this, name] { steps << QString::fromLatin1(name); }; };
-        h.syncTick = rec("sync");
+        SetSyncTickHook(rec("sync"));
         h.applyLanguage = rec("language");
         h.applyToolPanelMode = rec("toolPanel");
         h.refreshTableButtons = rec("tableButtons");
@@ -80,15 +84,9 @@ protected:
         h.hideTableButtons = rec("hideTables");
         h.createTableButtons = rec("createTables");
         h.kitchenPreview = rec("kitchenPreview");
-        h.writeLog = [this](qint32 code) { steps << QStringLiteral("log%1").arg(code); };
         h.applyInterfaceSettings = rec("applyInterface");
         h.layoutOrderPanel = rec("layout");
         h.takeBackDatabasePage = rec("databasePage");
-        h.enterKioskMode = rec("enterKiosk");
-        h.leaveKioskMode = rec("leaveKiosk");
-        h.saveStateFile = rec("stateFile");
-        h.saveDataFile = rec("dataFile");
-        h.cameraNames = {}; // the camera list stays as it is
         h.createSwitchedOnDevices = rec("devices");
     }
 
@@ -112,8 +110,17 @@ protected:
     // A user's click on a radio or check box (runs its handlers).
     void click(const char* name) { box(name)->click(); }
 
+    // How often the event log of the program folder holds `event`.
+    int logged(LogEvent event) const {
+        int n = 0;
+        for (const EventLogRecord& r : ReadEventLog(EventLogPath()))
+            n += r.Code == qint32(event) ? 1 : 0;
+        return n;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<FakeCameraSource> camera; // its names are the cameras attached
     std::unique_ptr<TAForm1> form;
     QWidget* root = nullptr;
     QStringList steps;

@@ -3,6 +3,11 @@
 #include "settings_fixture.h"
 
 #include "core/model/records_ops.h"
+#include "core/storage/datafile.h"
+#include "core/storage/statefile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QListWidget>
 #include <QTabWidget>
@@ -24,9 +29,10 @@ protected:
 TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    const QStringList expected = {"toolPanel", "kitchenWidths",  "kitchenPreview", "databasePage",
-                                  "log5",      "applyInterface", "layout",         "devices"};
+    const QStringList expected = {"toolPanel",      "kitchenWidths", "kitchenPreview", "databasePage",
+                                  "applyInterface", "layout",        "devices"};
     EXPECT_EQ(steps, expected);
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_TRUE(TheModel().SettingsChanged);
 
     // A changed language is applied first.
@@ -62,6 +68,7 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         TheSettings().Dolz1 = QStringLiteral("Директор");
         show();
         dialogs->messages.clear();
+        QFile::remove(EventLogPath()); // what the case before logged
         w<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(2);
         edit("Edit_Name_Zavd")->setText(QString::fromUtf8(c.name));
         edit("Edit_Adr_Zavd")->setText(QString::fromUtf8(c.address));
@@ -78,7 +85,7 @@ TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmen
         EXPECT_EQ(TheModel().ListZav[0]->ZAVED, QStringLiteral("Старое")); // nothing half-written
         EXPECT_EQ(TheSettings().Name_Zavd, QStringLiteral("Старое"));
         EXPECT_EQ(TheSettings().Dolz1, QStringLiteral("Директор"));
-        EXPECT_FALSE(steps.contains("log5"));
+        EXPECT_EQ(logged(LogEvent::SettingsSaved), 0);
         EXPECT_EQ(w<QTabWidget>("PageControl_Nastr")->currentWidget()->objectName(), "TabSheet_NOsn");
         TheSettings().LangIndex = 0;
     }
@@ -104,7 +111,7 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
     EXPECT_TRUE(TheSettings().SdvZak);
     EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(lines(3, 0), 1u);
-    EXPECT_FALSE(steps.contains("log5"));
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 0);
     EXPECT_FALSE(steps.contains("applyInterface"));
 }
 
@@ -122,7 +129,7 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeConfirmedEmptiesEveryTable) {
     EXPECT_EQ(TheModel().ListStolK[3]->PozZak, 0);
     EXPECT_FALSE(steps.contains("writeOrders"));
     EXPECT_LT(steps.indexOf("hideTables"), steps.indexOf("createTables"));
-    EXPECT_TRUE(steps.contains("log5"));
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
 }
 
 TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptying) {
@@ -189,10 +196,15 @@ TEST_F(TakeBackStepsTest, LocalModeForcesItsFourSettingsVisiblyOnThePages) {
 TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     show();
     edit("Edit_Dolz2")->setText(QStringLiteral("Шеф"));
+    TheModel().StolChanged = true; // the hall has something to write
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    ASSERT_GE(steps.size(), 3);
-    EXPECT_EQ(steps.mid(steps.size() - 3), (QStringList{"sync", "stateFile", "dataFile"}));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), "sync");
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
+    EXPECT_TRUE(QFileInfo::exists(StateFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
+    EXPECT_EQ(logged(LogEvent::DataSaved), 1);
 
     // Away from the settings tab the pages are not taken back.
     steps.clear();
@@ -200,7 +212,9 @@ TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     edit("Edit_Dolz2")->setText(QStringLiteral("Повар"));
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    EXPECT_EQ(steps, (QStringList{"sync", "stateFile", "dataFile"}));
+    EXPECT_EQ(steps, (QStringList{"sync"}));
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
+    EXPECT_EQ(logged(LogEvent::DataSaved), 2);
 }
 
 TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
@@ -209,8 +223,9 @@ TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
     auto* links = w<QListWidget>("LinkBar_Nastr");
     emit links->itemClicked(links->item(2));
     EXPECT_EQ(TheSettings().FIO3, QStringLiteral("Орлова О. О."));
-    EXPECT_TRUE(steps.contains("log5"));
-    EXPECT_FALSE(steps.contains("dataFile") || steps.contains("stateFile"));
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
+    EXPECT_FALSE(QFileInfo::exists(DataFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(StateFilePath()));
 }
 
 TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {

@@ -38,10 +38,6 @@
 class Staff : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetLangState();
-        ResetMenuState();
-        ResetEditorTestSeams();
-        ResetStaffState();
         ResetHall({{112, "Отсутствует ФИО работника."},
                    {113, "Не указана должность работника."},
                    {114, "Работник или пароль"},
@@ -60,12 +56,6 @@ protected:
         ivanov = &addWorker(1, "Иванов", RoleWaiter, "1234");
         petrova = &addWorker(2, "Петрова", RoleCashier, "");
         ShowStaffList(-1);
-    }
-
-    void TearDown() override {
-        HallTestBase::TearDown();
-        ResetEditorTestSeams();
-        GetStorageHooks().WriteLogRow = nullptr;
     }
 
     AListOB& addWorker(qint32 id, const QString& name, quint8 role, const QString& code) {

@@ -32,7 +32,6 @@ public:
 protected:
     void SetUp() override {
         ReportTestBase::SetUp();
-        ResetDayCloseTestSeams();
         TheSettings().VestiLog = false;
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Reports")};
         TheSettings().PrinterOb = QStringLiteral("Check-1");
@@ -40,12 +39,6 @@ protected:
         TheSettings().COb2 = false;
         TheSettings().KolCopChek = 1;
         now = NowDateTime();
-    }
-    void TearDown() override {
-        ResetDayCloseTestSeams();
-        ResetStorageHooks();
-        SetUiLineProvider({});
-        ReportTestBase::TearDown();
     }
 
     TDateTime now = 0;

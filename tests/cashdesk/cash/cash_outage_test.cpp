@@ -37,14 +37,8 @@ namespace {
 
 class CashOutage : public DbTest {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        DbTest::SetUp();
-    }
     void SetUpDatabase() override {
         StartRussianDbSession();
-        ResetReportSeams();
-        ResetDayCloseTestSeams();
         DestroyReportComponents();
         CreateReportComponents();
         sink.printers = {QStringLiteral("Reports")};
@@ -71,11 +65,7 @@ protected:
     void TearDown() override {
         outage.end();
         SetPrintSink(nullptr);
-        SetReportOutputToScreen({});
         DestroyReportComponents();
-        ResetDayCloseTestSeams();
-        ResetReportSeams();
-        SetUiLineProvider({});
         DbTest::TearDown();
     }
 

@@ -33,7 +33,6 @@ class NetworkClose : public DbTest {
 protected:
     void SetUpDatabase() override {
         StartRussianDbSession();
-        ResetDayCloseTestSeams();
         TheSettings().NapomPerdZD = false;
         TheSettings().Pok_Predupr = false;
         TheSettings().COb = false;
@@ -50,11 +49,7 @@ protected:
     }
     void TearDown() override {
         SetPrintSink(nullptr);
-        SetReportOutputToScreen({});
         DestroyReportComponents();
-        ResetDayCloseTestSeams();
-        ResetStorageHooks();
-        SetUiLineProvider({});
         DbTest::TearDown();
     }
 

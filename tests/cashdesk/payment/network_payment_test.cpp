@@ -90,7 +90,6 @@ protected:
     void TearDown() override {
         ReleaseDeviceDriversAtClose();
         ClearAutomationClasses();
-        SetUiLineProvider({});
         dialogs.reset();
         DbTest::TearDown();
     }

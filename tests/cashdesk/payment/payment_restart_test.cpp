@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(server.connectProgram()) << LastDatabaseError().toStdString();
         InstallDatabaseLayer();
-        ResetExchange();
         Settings& s = TheSettings();
         s.LangIndex = 0;
         ApplyLanguage();
@@ -53,7 +52,6 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
     }
     void TearDown() override {
-        ResetSyncState();
         SetSyncView(nullptr);
         dialogs.reset();
         ResetAll();

@@ -34,10 +34,6 @@ protected:
         sink.printers = {QStringLiteral("Check-1"), QStringLiteral("Check-2"), QStringLiteral("Reports")};
         SetReportOutputToScreen([this] { return toScreen; });
     }
-    void TearDown() override {
-        ReportTestBase::TearDown();
-        SetUiLineProvider({});
-    }
 
     static AListStolB* AddLine(AListStol& order, const char* name, double kol, double cena, double porc,
                                const char* unit, quint8 prim = 0, bool notSkid = false, const char* modif = "") {

@@ -181,3 +181,21 @@ TEST_F(PrintingTest, ReportWindowsLanguage) {
     ApplyReportLanguage();
     EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Shut"));
 }
+
+// The program's reset puts the report texts back to Russian; the next preview
+// in the same language loads that language again.
+TEST_F(PrintingTest, ReportWindowsLanguageIsLoadedAgainAfterTheProgramReset) {
+    TheLangState().ReportLanguageFile = QStringLiteral("Polish.frc");
+    toScreen = true;
+    PrintOrPreviewReport(TheReportComponents().frxReport_ChekZal);
+    ASSERT_EQ(ReportText("preview.close"), QStringLiteral("Zamknij"));
+
+    ResetProgramState();
+    EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Закрыть"));
+    SetExeDir(dir.path());
+    SetPrintSink(&sink);
+    SetReportOutputToScreen([this] { return toScreen; });
+    TheLangState().ReportLanguageFile = QStringLiteral("Polish.frc");
+    PrintOrPreviewReport(TheReportComponents().frxReport_ChekZal);
+    EXPECT_EQ(ReportText("preview.close"), QStringLiteral("Zamknij"));
+}

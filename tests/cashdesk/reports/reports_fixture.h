@@ -26,13 +26,11 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         ReportTestBase::SetUp();
-        ResetReportSeams();
         TheModel().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
                                 QStringLiteral("Кассир")};
         PrepareReportComponents();
     }
     void TearDown() override {
-        ResetReportSeams();
         ReportTestBase::TearDown();
         QLocale::setDefault(QLocale::c());
     }

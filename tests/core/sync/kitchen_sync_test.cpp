@@ -5,6 +5,7 @@
 
 #include "core/db/kitchen_db.h"
 #include "core/sync/kitchen_sync.h"
+#include "core/base/program_state.h"
 
 #include <QThread>
 
@@ -81,7 +82,6 @@ protected:
     }
     void TearDown() override {
         SetKitchenView(nullptr);
-        ResetKitchenSync();
         Workstations::TearDown();
     }
 

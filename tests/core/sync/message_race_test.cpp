@@ -4,6 +4,7 @@
 // again in its worker mode (the disabled test below), driven over stdin.
 #include "workstations.h"
 #include "support/refresh_pass.h"
+#include "core/base/program_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,11 +24,7 @@ constexpr char kWorkerEnv[] = "KAVIO_SYNC_WORKER";
 TEST(SyncWorkerProcess, DISABLED_Serve) {
     if (qEnvironmentVariableIsEmpty(kWorkerEnv))
         GTEST_SKIP();
-    ResetSettings();
-    ResetModel();
-    ResetDbGlobals();
-    ResetSyncState();
-    ResetLocalConfig();
+    ResetProgramState();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     SetExeDir(folder.path());

@@ -109,9 +109,6 @@ protected:
 
     void TearDown() override {
         SetSyncView(nullptr);
-        SetUiLineProvider({});
-        ResetSyncState();
-        ResetStorageHooks();
         stations.clear();
         DbTest::TearDown();
     }

@@ -18,10 +18,6 @@
 class MenuFixture : public HallTestBase {
 protected:
     void SetUp() override {
-        // The language state first: its reset drops the UI-line table.
-        ResetMenuState();
-        ResetAccessState();
-        ResetLangState();
         ResetHall({{17, "Введите количество"},
                    {62, "Итого"},
                    {109, "Данная клавиша уже занята блюдом "},

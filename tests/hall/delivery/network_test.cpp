@@ -17,8 +17,6 @@ namespace {
 class NetworkHall : public dbtest::DbTest {
 protected:
     void SetUpDatabase() override {
-        ResetHallTestSeams();
-        ResetHallState();
         TheSettings().IspolZvuk = false;
         SetUiLineProvider([](int n) { return n == 858 ? QStringLiteral("Доставка") : QString(); });
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
@@ -34,11 +32,8 @@ protected:
     }
     void TearDown() override {
         InstallHallReports(previous);
-        ResetStorageHooks();
         form.reset();
         dialogs.reset();
-        SetUiLineProvider({});
-        ResetHallTestSeams();
         DbTest::TearDown();
     }
     AListStol& order(int t, int o) { return *TheModel().ListStolK[size_t(t)]->PLStol[size_t(o)]; }

@@ -21,8 +21,6 @@ namespace {
 class NetworkEmptied : public dbtest::DbTest {
 protected:
     void SetUpDatabase() override {
-        ResetHallTestSeams();
-        ResetHallState();
         TheSettings().IspolZvuk = false;
         TheSettings().Pok_Predupr = false;
         TheSettings().WorkMode = 1;
@@ -35,7 +33,6 @@ protected:
     void TearDown() override {
         form.reset();
         dialogs.reset();
-        ResetHallTestSeams();
         DbTest::TearDown();
     }
 

@@ -36,9 +36,6 @@
 class EntryFixture : public HallTestBase {
 protected:
     void SetUp() override {
-        ResetMenuState();
-        ResetAccessState();
-        ResetLangState();
         ResetHall({{61, "Скидка"},
                    {62, "Итого"},
                    {444, "ФИО"},
@@ -54,7 +51,6 @@ protected:
                    {1083, "Аванс / Бонус"},
                    {261, "Применить"},
                    {262, "Отмена"}});
-        ResetEntryState();
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         QDir().mkpath(ThePaths().FotoDir);

@@ -36,7 +36,6 @@ class RefreshOutage : public DbTest {
 protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        ResetExchange();
         Settings& s = TheSettings();
         s.IspolZvuk = false;
         s.LangIndex = 1;
@@ -47,8 +46,6 @@ protected:
     }
     void TearDown() override {
         outage.end();
-        ResetStorageHooks();
-        ResetSyncState();
         SetSyncView(nullptr);
         DbTest::TearDown();
     }

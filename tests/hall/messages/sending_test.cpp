@@ -39,8 +39,6 @@ class Sending : public DbTest {
 protected:
     void SetUpDatabase() override {
         InstallDatabaseLayer();
-        ResetExchange();
-        ResetAccessState();
         TheSettings().IspolZvuk = false;
         dialogs = std::make_unique<ScriptedDialogService>();
         SetUiLineProvider([](int n) {
@@ -55,9 +53,6 @@ protected:
     }
     void TearDown() override {
         dialogs.reset();
-        SetUiLineProvider({});
-        ResetStorageHooks();
-        ResetSyncState();
         SetSyncView(nullptr);
         DbTest::TearDown();
     }

@@ -19,6 +19,7 @@
 #include "kitchen/kitchen_area.h"
 #include "kitchen/kitchen_panel.h"
 #include "kitchen/kitchen_screen.h"
+#include "platform/camera/fake_camera_source.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
@@ -60,12 +61,11 @@ protected:
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
         SettingsPageTestSeams& h = SettingsPageSeamsForTest();
-        for (auto* hook :
-             {&h.syncTick, &h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
-              &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
-              &h.layoutOrderPanel, &h.enterKioskMode, &h.leaveKioskMode, &h.saveStateFile, &h.saveDataFile})
+        for (auto* hook : {&h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
+                           &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
+                           &h.layoutOrderPanel})
             *hook = [] {};
-        h.cameraNames = {};
+        camera = std::make_unique<FakeCameraSource>();
         kitchenPage = std::make_unique<QWidget>();
         kitchenPage->resize(650, 700);
         InstallKitchenScreen(kitchenPage.get());
@@ -75,13 +75,8 @@ protected:
         ResetKitchenScreen();
         kitchenPage.reset();
         form.reset();
+        camera.reset();
         dialogs.reset();
-        ResetSettingsPageTestSeams();
-        ResetSettingsPageState();
-        SetUiLineProvider({});
-        ResetStorageHooks();
-        ResetSyncState();
-        ResetKitchenSync();
         SetSyncView(nullptr);
         ResetAll();
         server.stop();
@@ -152,6 +147,7 @@ protected:
     QTemporaryDir dir;
     testsupport::PrivateServer server;
     std::unique_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<FakeCameraSource> camera; // no camera attached
     std::unique_ptr<TAForm1> form;
     std::unique_ptr<QWidget> kitchenPage;
     bool settingsShown = false;

@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "core/base/program_state.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -21,14 +22,10 @@ class CardReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        ResetProgramState();
         SetExeDir(dir_.path());
-        ResetSettings();
-        ResetMainCardReader();
     }
-    void TearDown() override {
-        ResetMainCardReader();
-        ResetSettings();
-    }
+    void TearDown() override { ResetProgramState(); }
 
     // Copies `fixture` into the program folder as the reader library.
     QString install(const char* fixture) {

@@ -46,9 +46,6 @@ protected:
         ResetModel();
     }
     void TearDown() override {
-        SetUiLineProvider({});
-        ResetDataFileHooks();
-        ResetStorageHooks();
         SetNetworkLoad(nullptr);
         DbTest::TearDown();
     }

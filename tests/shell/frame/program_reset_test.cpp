@@ -13,6 +13,7 @@
 #include "core/sync/sync_tick.h"
 #include "hall/entry/number_entry.h"
 #include "hall/hall_state.h"
+#include "shell/lang/qt_translations.h"
 #include "shell/program_state.h"
 #include "support/program_state_scan.h"
 
@@ -141,8 +142,10 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return !DayCloseSeamsForTest().printReport; }},
         {"editor seams", [] { EditorSeamsForTest().ctrlHeld = [] { return true; }; },
          [] { return !EditorSeamsForTest().ctrlHeld; }},
-        {"settings-page seams", [] { SettingsPageSeamsForTest().syncTick = {}; },
-         [] { return bool(SettingsPageSeamsForTest().syncTick); }},
+        {"Qt's own texts", [] { ApplyQtTranslations(QStringLiteral("uk")); },
+         [] { return QtTranslationsInForce().isEmpty(); }},
+        {"settings-page seams", [] { SettingsPageSeamsForTest().applyLanguage = {}; },
+         [] { return bool(SettingsPageSeamsForTest().applyLanguage); }},
         {"photo-log seams", [] { PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1); }; },
          [] { return PhotoLogSeamsForTest().freeBytes && PhotoLogSeamsForTest().freeBytes("/") != 1; }},
     };

@@ -5,6 +5,7 @@
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "support/reset_state.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -50,10 +51,7 @@ void Drive(QDialog& dialog, const QStringList& steps) {
 
 class KeypadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        ResetExchange();
-    }
+    void SetUp() override { ResetProgramState(); }
     ScriptedDialogService dialogs_;
 };
 

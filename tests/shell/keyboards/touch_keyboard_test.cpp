@@ -4,6 +4,7 @@
 #include "core/model/exchange.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "support/reset_state.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -19,8 +20,7 @@ namespace {
 class TouchKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetExchange();
+        ResetProgramState();
         NativeKeyboardLayout() = kLayoutRussian;
     }
     ScriptedDialogService dialogs_;

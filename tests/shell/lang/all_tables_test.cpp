@@ -1,6 +1,7 @@
 // Every built-in UI table against the Russian one: the same shape, every line
 // the program uses present and within its room, the counter captions split
 // into the same parts, and a caption pass that runs to its end.
+#include "support/reset_state.h"
 #include "shell/lang/caption_pass.h"
 #include "shell/lang/lang.h"
 
@@ -85,16 +86,10 @@ QList<int> TablesPresent() {
 class AllTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetExchange();
-        ResetLangState();
+        ResetProgramState();
         SetLanguageRoot(nullptr);
     }
-    void TearDown() override {
-        ResetLangState();
-        ResetSettings();
-        ResetExchange();
-    }
+    void TearDown() override { ResetProgramState(); }
     ScriptedDialogService dialogs;
 };
 

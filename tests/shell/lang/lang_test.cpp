@@ -11,6 +11,7 @@
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "support/reset_state.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +130,7 @@ class LangTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ResetSettings();
-        ResetExchange();
-        ResetLangState();
+        ResetProgramState();
         SetLanguageRoot(nullptr);
         SetExeDir(dir.path());
         oldCurrent = QDir::currentPath();
@@ -139,9 +138,7 @@ protected:
     void TearDown() override {
         QDir::setCurrent(oldCurrent);
         SetLanguageRoot(nullptr);
-        ResetLangState();
-        ResetSettings();
-        ResetExchange();
+        ResetProgramState();
     }
     QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
