@@ -190,8 +190,8 @@ with open(os.path.join(root, 'shell/lang/tables/en.txt'), encoding='utf-8') as f
 put('language_file', 'en_head.txt', b'\xff\xfe' + '\r\n'.join(head).encode('utf-16-le'))
 put('language_file', 'yazik', struct.pack('<i', 2))
 
-for name in ('ticket.xml', 'client_check.xml'):
-    with open(os.path.join(root, 'cashdesk/printing/layouts', name), 'rb') as f:
+for folder, name in (('hall/tickets/layouts', 'ticket.xml'), ('cashdesk/printing/layouts', 'client_check.xml')):
+    with open(os.path.join(root, folder, name), 'rb') as f:
         put('report_template', name, f.read())
 
 for name, code in (('weight', '2000123012342'), ('ean13', '4600000000003'), ('card_letters', 'AB12Z9'),

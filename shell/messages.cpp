@@ -1,5 +1,6 @@
 #include "shell/messages.h"
 #include "core/base/file_rights.h"
+#include "core/storage/safe_file.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/log/logging.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -88,30 +88,20 @@ void ShowAlreadyRunning() {
 bool CopyFileShell(const QString& source, const QString& target) {
     if (source.isEmpty() || source.size() > 4096 || target.isEmpty())
         return false;
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
-        return false;
     QString to = target;
     if (QFileInfo(target).isDir())
         to = QDir(target).filePath(QFileInfo(source).fileName());
     if (QFileInfo(to).canonicalFilePath() == QFileInfo(source).canonicalFilePath())
         return false;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
+    // The chosen file, as it is; the copy written whole or not at all, and
+    // never through a link at the target's name.
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
         return false;
-    OwnerOnlyInProgramFolder(out, to);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    return TryWriteFileAtomic(to, bytes, InProgramFolder(to) ? kOwnerOnly : kWorldReadable);
 }
 
 QString DbErrorText(const DbError& e) {

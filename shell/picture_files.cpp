@@ -1,12 +1,11 @@
 #include "shell/picture_files.h"
 
-#include "core/base/file_rights.h"
 #include "core/base/paths.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -26,13 +25,7 @@ QImage Stretched(const QImage& source, const QSize& size) {
 }
 
 bool SaveImage(const QImage& image, const QString& target, const char* format) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    OwnerOnlyInProgramFolder(file, target);
-    if (!image.save(&file, format))
-        return false;
-    return file.commit();
+    return WritePictureFile(image, target, format);
 }
 
 } // namespace

@@ -7,13 +7,14 @@
 #include "core/log/logging.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/dialogs/dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -134,9 +135,12 @@ QImage LoadViewerPicture() {
     const QString path = ViewerFilePath(d.FotoViewFile);
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never through a link at the name, never a FIFO or a device.
+    std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxPictureFileSize);
+    if (!bytes)
         return {};
+    QBuffer file(&*bytes);
+    file.open(QIODevice::ReadOnly);
     return Shown(ReadPicture(file));
 }
 

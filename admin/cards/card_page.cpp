@@ -27,6 +27,7 @@
 #include "shell/screen_keyboard.h"
 #include "shell/services.h"
 #include "shell/touch_input.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QAbstractSpinBox>
 #include <QDate>
@@ -91,7 +92,7 @@ QImage PhotoOf(const AListKlSkid& h) {
     if (h.Foto.size() < 5)
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, h.Foto);
-    return path.isEmpty() ? QImage() : QImageReader(path).read();
+    return ReadPictureFile(path);
 }
 
 // The photo named in Edit_FotoKientDK stored for `holder`; false when the

@@ -25,6 +25,7 @@
 #include "shell/services.h"
 #include "shell/touch_input.h"
 #include "core/settings/money.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,10 +272,8 @@ void TAForm4::showPicture() {
     } else if (!dish.Foto.isEmpty()) {
         // A stored name is only ever a file of the picture folder.
         const QString path = DishPicturePath(dish.Foto);
-        if (!path.isEmpty()) {
-            QImageReader reader(path);
-            image = reader.read();
-        }
+        if (!path.isEmpty())
+            image = ReadPictureFile(path);
     }
     showPictureImage(image);
 }
@@ -298,7 +297,7 @@ void TAForm4::showLanguageFlag() {
             const QString path = DishPicturePath(lang.Flag);
             QImage flag;
             if (!path.isEmpty() && QFileInfo::exists(path))
-                flag.load(path);
+                flag = ReadPictureFile(path);
             else
                 lang.Flag.clear();
             if (!flag.isNull()) {
@@ -454,7 +453,7 @@ void TAForm4::ButtonFotoClick() {
     if (!menu || !menu->storeDishPhoto(chosen, 2000, stored))
         return; // an unreadable picture: the dish keeps its old one
     TheModel().CurBl->Foto = QFileInfo(stored).fileName();
-    showPictureImage(QImage(stored));
+    showPictureImage(ReadPictureFile(stored));
     EditorMarkSettingsChanged();
     ClickBeep();
 }

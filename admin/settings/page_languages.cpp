@@ -15,6 +15,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 #include "shell/picture_files.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,9 +62,9 @@ void ShowPreview(QWidget* root, const QString& path) {
     if (!image)
         return;
     image->clear();
-    QPixmap pm;
-    if (!path.isEmpty() && pm.load(path))
-        image->setPixmap(pm);
+    const QImage picture = ReadPictureFile(path);
+    if (!picture.isNull())
+        image->setPixmap(QPixmap::fromImage(picture));
 }
 
 int SelectedRow(QWidget* root) {

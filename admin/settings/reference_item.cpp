@@ -11,6 +11,7 @@
 #include "core/base/types.h"
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -46,12 +47,12 @@ void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
     image->clear();
     if (storedName.size() < 5)
         return;
-    QPixmap pm;
-    if (!pm.load(StoredNameToPath(ThePaths().FotoDir, storedName))) {
+    const QImage picture = ReadPictureFile(StoredNameToPath(ThePaths().FotoDir, storedName));
+    if (picture.isNull()) {
         storedName.clear();
         return;
     }
-    image->setPixmap(pm);
+    image->setPixmap(QPixmap::fromImage(picture));
 }
 
 void WriteStatus(QTreeWidget* list, int index) {

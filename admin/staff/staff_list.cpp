@@ -22,6 +22,7 @@
 #include "shell/services.h"
 #include "shell/touch_input.h"
 #include "admin/admin_touch_input.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -86,8 +87,7 @@ QImage PhotoFromFile(const QString& name) {
     const QString path = StoredNameToPath(ThePaths().FotoDir, name);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    return reader.read();
+    return ReadPictureFile(path);
 }
 
 // Drops inside the staff list.

@@ -11,6 +11,7 @@
 #include "core/db/cash_db.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
+#include "core/db/payment_db.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -20,6 +21,7 @@
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
+#include "core/storage/pending_paid_writes.h"
 #include "core/storage/statefile.h"
 #include "core/text/dates.h"
 #include "platform/dialogs/dialog_service.h"
@@ -167,6 +169,12 @@ void Zakrit_KassaClick() {
     TDateTime now = 0;
     ShiftWindow shift;
     try {
+        // Paid states the server did not take yet are offered to it once
+        // more, so that a server that answers again holds them before the
+        // shift closes; those it still refuses are counted below as this
+        // workstation's, once.
+        if (IsNetworkMode() && !PendingPaidKeys().empty())
+            RetryPendingPaidWrites(TheDbGlobals().CompId, ServerNow());
         LoadClosedChecks();
         now = ServerNow();
         shift = CurrentShift(now);

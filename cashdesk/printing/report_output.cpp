@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/services.h"
+#include "core/base/file_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,9 +255,8 @@ void ApplyReportLanguage() {
     if (name.isEmpty())
         name = QStringLiteral("Russian.frc");
     QByteArray data;
-    QFile local(ThePaths().ExeDirBS + name);
-    if (!ThePaths().ExeDir.isEmpty() && local.open(QIODevice::ReadOnly))
-        data = local.read(256 * 1024);
+    if (!ThePaths().ExeDir.isEmpty())
+        data = ReadRegularFile(ThePaths().ExeDirBS + name, 256 * 1024).value_or(QByteArray());
     if (data.isEmpty()) {
         QFile builtIn(QStringLiteral(":/printing/lang/") + name);
         if (builtIn.open(QIODevice::ReadOnly))

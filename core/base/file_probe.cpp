@@ -68,6 +68,8 @@ int OpenRegular(const QString& path, FileProbe& probe, qint64* size = nullptr) {
     }
     if (size)
         *size = qint64(opened.st_size);
+    probe.modified =
+        QDateTime::fromMSecsSinceEpoch(qint64(opened.st_mtim.tv_sec) * 1000 + qint64(opened.st_mtim.tv_nsec) / 1000000);
     probe.state = FileState::Readable;
     return fd;
 }
@@ -100,6 +102,21 @@ bool ReadAll(int fd, FileProbe& probe, QByteArray* out, qint64 maxSize) {
     }
 }
 
+std::optional<QByteArray> ReadBuiltIn(const QString& path, qint64 maxSize, FileProbe& probe) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        probe.state = FileState::Missing;
+        return std::nullopt;
+    }
+    if (file.size() > maxSize) {
+        probe.state = FileState::Unreadable;
+        probe.error = EFBIG;
+        return std::nullopt;
+    }
+    probe.state = FileState::Readable;
+    return file.readAll();
+}
+
 } // namespace
 
 FileProbe ProbeFile(const QString& path) {
@@ -117,6 +134,9 @@ std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 maxSize, F
     FileProbe local;
     FileProbe& p = probe ? *probe : local;
     p = FileProbe{};
+    // The program's own built-in files are in its memory, not on a disk.
+    if (path.startsWith(QLatin1String(":/")))
+        return ReadBuiltIn(path, maxSize, p);
     qint64 size = 0;
     const int fd = OpenRegular(path, p, &size);
     if (fd < 0)
@@ -152,6 +172,22 @@ int OpenRegularForWriting(const QString& path, int flags, unsigned mode) {
     if (status >= 0)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     return fd;
+}
+
+bool SetRegularFileTime(const QString& path, const QDateTime& modified) {
+    FileProbe probe;
+    const int fd = OpenRegular(path, probe);
+    if (fd < 0)
+        return false;
+    const qint64 ms = modified.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long((ms % 1000) * 1000000);
+    const bool ok = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool NameTaken(const QString& path) {

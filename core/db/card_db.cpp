@@ -3,6 +3,7 @@
 // mailing texts; and what the card page changes written.
 #include "core/db/card_db.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
@@ -12,7 +13,6 @@
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 
-#include <QFile>
 #include <functional>
 #include <vector>
 
@@ -22,10 +22,9 @@ QByteArray PhotoBytes(const QString& foto) {
     if (foto.size() < 5)
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, foto);
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    return f.readAll();
+    return ReadRegularFile(path, kMaxPictureFileSize).value_or(QByteArray());
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "core/db/menu_language_db.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/settings/settings.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -16,12 +14,13 @@ QByteArray PictureFolderFile(const QString& storedName, TDateTime* time = nullpt
     const QString path = StoredNameToPath(ThePaths().FotoDir, BareFileName(storedName));
     if (path.isEmpty())
         return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    FileProbe probe;
+    std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxPictureFileSize, &probe);
+    if (!bytes)
         return {};
     if (time)
-        *time = ToDateTime(QFileInfo(f).lastModified());
-    return f.readAll();
+        *time = ToDateTime(probe.modified.toLocalTime());
+    return *bytes;
 }
 
 void BindFiles(DbQuery& q, const AListMYzik& y, int first) {

@@ -4,6 +4,7 @@
 // under bare file names).
 #include "core/db/picture_db.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
@@ -72,9 +73,7 @@ bool LooksLikePng(const QByteArray& b) { return b.startsWith(QByteArray("\x89PNG
 void SetFileTime(const QString& path, TDateTime t) {
     if (t <= 9999)
         return;
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        f.setFileTime(FromDateTime(t), QFileDevice::FileModificationTime);
+    SetRegularFileTime(path, FromDateTime(t));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the full load, and the staff list's changes written.
 #include "core/db/staff_db.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/catalogue_read.h"
 #include "core/db/db_common.h"
@@ -9,8 +10,6 @@
 #include "core/db/db_query.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -20,10 +19,9 @@ QByteArray PhotoBytes(const AListOB& worker) {
     if (worker.Foto.size() < 5)
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, worker.Foto);
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return {};
-    return f.readAll();
+    return ReadRegularFile(path, kMaxPictureFileSize).value_or(QByteArray());
 }
 
 void Announce() { StampChangeNow(QStringLiteral("DAT")); }

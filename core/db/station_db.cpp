@@ -1,14 +1,12 @@
 #include "core/db/station_db.h"
 
+#include "core/base/file_probe.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
 #include "core/db/db_query.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,11 +22,12 @@ TemplateFile ReadTemplate(const AListKuh& station) {
     const QString bare = BareFileName(station.FilChk);
     if (bare.isEmpty())
         return t;
-    QFile f(ThePaths().FotoDirBS + bare);
-    if (!f.open(QIODevice::ReadOnly))
+    FileProbe probe;
+    const std::optional<QByteArray> bytes = ReadRegularFile(ThePaths().FotoDirBS + bare, kMaxPictureFileSize, &probe);
+    if (!bytes)
         return t;
-    t.bytes = f.readAll();
-    t.time = ToDateTime(QFileInfo(f).lastModified());
+    t.bytes = *bytes;
+    t.time = ToDateTime(probe.modified.toLocalTime());
     return t;
 }
 

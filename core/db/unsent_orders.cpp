@@ -11,7 +11,6 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,13 +79,6 @@ std::optional<UnsentOrder> FromJson(const QJsonObject& o, int format) {
     return u;
 }
 
-bool RemoveFileAt(const QString& path) {
-    if (!NameTaken(path))
-        return true;
-    // What stands there in place of the file is not ours to remove.
-    return !IsKeptUntouched(path) && QFile::remove(path);
-}
-
 // The orders the file holds whole; a damaged file is set aside, written
 // again with them and told once. With `quiet` a damaged file is left as it
 // is, unsaid (`damaged` says so).
@@ -110,14 +102,10 @@ std::vector<UnsentOrder> ReadOrders(bool quiet, bool* damaged = nullptr) {
     file.maxSize = kMaxFileSize;
     file.key = kListKey;
     file.what = "Orders waiting for the server";
-    file.take = [&](const QJsonObject& o, int format) {
-        std::optional<UnsentOrder> u = FromJson(o, format);
-        if (u)
-            out.push_back(std::move(*u));
-        return u.has_value();
-    };
+    file.take = jsonlist::CollectInto(out, FromJson);
     file.rewrite = [&](QString* error) {
-        return out.empty() ? RemoveFileAt(path) : TryWriteFileAtomic(path, BuildImage(out), kOwnerOnly, error);
+        return out.empty() ? jsonlist::RemoveListFile(path, error)
+                           : TryWriteFileAtomic(path, BuildImage(out), kOwnerOnly, error);
     };
     file.tell = [&](const QString& copy) { ReportUnreadableFile(path, copy); };
     jsonlist::ReadListFile(file);
@@ -160,8 +148,8 @@ bool SaveUnsentOrders() {
     }
     const QString path = UnsentOrdersPath();
     QString error;
-    const bool ok =
-        orders.empty() ? RemoveFileAt(path) : TryWriteFileAtomic(path, BuildImage(orders), kOwnerOnly, &error);
+    const bool ok = orders.empty() ? jsonlist::RemoveListFile(path, &error)
+                                   : TryWriteFileAtomic(path, BuildImage(orders), kOwnerOnly, &error);
     if (!ok)
         qCWarning(lcStorage).noquote() << "Orders waiting for the server not kept in" << path << error;
     return ok;
@@ -197,6 +185,6 @@ void ForgetStoredUnsentOrders() {
     for (const UnsentOrder& u : orders)
         if (const AListStol* o = WaitingOrderOf(u); o && !o->ZapBD)
             return;
-    if (!RemoveFileAt(path))
+    if (!jsonlist::RemoveListFile(path))
         qCWarning(lcStorage).noquote() << "Orders stored, but" << path << "not removed";
 }

@@ -8,6 +8,7 @@
 #include "core/storage/storage_hooks.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutex>
@@ -58,6 +59,16 @@ QString SetAsideDamaged(const QString& path, const QByteArray& bytes, bool& firs
         DamagedMet().insert(h.result());
     }
     return SetAsideUnreadable(path);
+}
+
+bool RemoveListFile(const QString& path, QString* error) {
+    if (!NameTaken(path))
+        return true;
+    if (!IsKeptUntouched(path) && QFile::remove(path))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot remove ") + path;
+    return false;
 }
 
 void ReadListFile(const ListFile& file) {

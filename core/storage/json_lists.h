@@ -82,6 +82,22 @@ struct ListFile {
     // Tells the staff, once, where the damaged file's copy went.
     std::function<void(const QString& copy)> tell;
 };
+// The `take` of a list file that collects into `out` each entry `parse`
+// (entry, format) -> std::optional<T> could read whole.
+template <class T, class Parse>
+std::function<bool(const QJsonObject&, int)> CollectInto(std::vector<T>& out, Parse parse) {
+    return [&out, parse](const QJsonObject& entry, int format) {
+        std::optional<T> item = parse(entry, format);
+        if (item)
+            out.push_back(std::move(*item));
+        return item.has_value();
+    };
+}
+// Removes the list file at `path` once nothing is left in it (true when
+// nothing stands there). What stands there in place of the file (kept
+// untouched) is not the program's to remove: false, with the reason.
+bool RemoveListFile(const QString& path, QString* error = nullptr);
+
 // Reads the file: nothing when nothing stands at its name; a link, a FIFO or
 // a file that cannot be read there is kept as it is and told once (the
 // storage's KeepIfUnreadable). A damaged file is set aside once, written

@@ -7,7 +7,6 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,19 +87,10 @@ std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
     file.maxSize = kMaxFileSize;
     file.key = kListKey;
     file.what = "Pending paid states";
-    file.take = [&](const QJsonObject& o, int format) {
-        std::optional<PendingPaidWrite> w = FromJson(o, format);
-        if (w)
-            writes.push_back(std::move(*w));
-        return w.has_value();
-    };
+    file.take = jsonlist::CollectInto(writes, FromJson);
     file.rewrite = [&](QString* error) { return SavePendingPaidWrites(writes, error); };
     file.tell = [&](const QString& copy) {
-        PaymentNoticeInfo notice;
-        notice.what = PaymentNotice::PaidPendingUnreadable;
-        notice.path = file.path;
-        notice.copy = copy;
-        ReportPaymentNotice(notice);
+        ReportPaymentNotice({PaymentNotice::PaidPendingUnreadable, file.path, copy});
     };
     jsonlist::ReadListFile(file);
     return writes;
@@ -108,17 +98,8 @@ std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
 
 bool SavePendingPaidWrites(const std::vector<PendingPaidWrite>& writes, QString* error) {
     const QString path = PendingPaidWritesPath();
-    if (writes.empty()) {
-        if (!NameTaken(path))
-            return true;
-        // What stands there in place of the file is not ours to remove.
-        if (!IsKeptUntouched(path) && QFile::remove(path))
-            return true;
-        if (error)
-            *error = QStringLiteral("cannot remove ") + path;
-        return false;
-    }
-    return TryWriteFileAtomic(path, BuildImage(writes), kOwnerOnly, error);
+    return writes.empty() ? jsonlist::RemoveListFile(path, error)
+                          : TryWriteFileAtomic(path, BuildImage(writes), kOwnerOnly, error);
 }
 
 bool AddPendingPaidWrite(PendingPaidWrite write, QString* error) {

@@ -7,7 +7,6 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,19 +107,10 @@ std::vector<PendingReturn> LoadPendingReturns() {
     file.maxSize = kMaxFileSize;
     file.key = kListKey;
     file.what = "Pending returns";
-    file.take = [&](const QJsonObject& o, int format) {
-        const std::optional<PendingReturn> r = FromJson(o, format);
-        if (r)
-            out.push_back(*r);
-        return r.has_value();
-    };
+    file.take = jsonlist::CollectInto(out, FromJson);
     file.rewrite = [&](QString* error) { return SavePendingReturns(out, error); };
     file.tell = [&](const QString& copy) {
-        PaymentNoticeInfo notice;
-        notice.what = PaymentNotice::ReturnsPendingUnreadable;
-        notice.path = file.path;
-        notice.copy = copy;
-        ReportPaymentNotice(notice);
+        ReportPaymentNotice({PaymentNotice::ReturnsPendingUnreadable, file.path, copy});
     };
     jsonlist::ReadListFile(file);
     return out;
@@ -128,17 +118,8 @@ std::vector<PendingReturn> LoadPendingReturns() {
 
 bool SavePendingReturns(const std::vector<PendingReturn>& returns, QString* error) {
     const QString path = PendingReturnsPath();
-    if (returns.empty()) {
-        if (!NameTaken(path))
-            return true;
-        // What stands there in place of the file is not ours to remove.
-        if (!IsKeptUntouched(path) && QFile::remove(path))
-            return true;
-        if (error)
-            *error = QStringLiteral("cannot remove ") + path;
-        return false;
-    }
-    return TryWriteFileAtomic(path, BuildImage(returns), kOwnerOnly, error);
+    return returns.empty() ? jsonlist::RemoveListFile(path, error)
+                           : TryWriteFileAtomic(path, BuildImage(returns), kOwnerOnly, error);
 }
 
 bool AddPendingReturn(const PendingReturn& r, QString* error) {

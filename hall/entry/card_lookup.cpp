@@ -6,6 +6,7 @@
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "shell/db_wait.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QFile>
 
@@ -66,9 +67,7 @@ QImage PictureFromFolder(const QString& storedName) {
     if (bare.isEmpty())
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, bare);
-    if (path.isEmpty() || !QFile::exists(path))
-        return {};
-    return QImage(path);
+    return ReadPictureFile(path);
 }
 
 QImage PictureFromBlob(const QByteArray& blob) {

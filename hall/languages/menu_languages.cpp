@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/services.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -154,8 +155,8 @@ void LoadMenuLanguageFlags() {
         g_selector->addItem(QIcon(UiLanguageFlag(s.LangIndex)), QString());
         for (size_t i = 0; i < m.ListMYzik.size(); ++i) {
             const QString path = MenuLanguageFlagPath(m.ListMYzik[i]->Flag);
-            QPixmap flag;
-            if (path.isEmpty() || !QFileInfo(path).isFile() || !flag.load(path))
+            const QPixmap flag = QPixmap::fromImage(ReadPictureFile(path));
+            if (flag.isNull())
                 break; // the flags after a missing one are not offered
             g_selector->addItem(QIcon(flag), QString());
             TheMenuLanguageState().languageAt.push_back(int(i));

@@ -6,6 +6,7 @@
 #include "core/db/picture_db.h"
 #include "core/db/reference_db.h"
 #include "core/base/paths.h"
+#include "core/storage/safe_file.h"
 #include "core/model/records.h"
 #include "core/text/numbers.h"
 
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -60,11 +60,8 @@ QString CacheDishPhoto(qint32 dishId, QChar sizeClass, qint64 storedSize, const 
     if (blob.isEmpty() || QImage::fromData(blob).isNull())
         return info.exists() ? name : QString();
     QDir().mkpath(ThePaths().FotoDir);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return info.exists() ? name : QString();
-    OwnerOnlyInProgramFolder(file, name);
-    if (file.write(blob) != blob.size() || !file.commit())
+    // Written whole or not at all, and never through a link at the name.
+    if (!TryWriteFileAtomic(name, blob, kOwnerOnly))
         return info.exists() ? name : QString();
     return name;
 }

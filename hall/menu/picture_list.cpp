@@ -1,4 +1,5 @@
 #include "hall/menu/picture_list.h"
+#include "platform/desktop/picture_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +33,8 @@ void TThumbnail::setCaption(const QString& caption) {
 }
 
 bool TThumbnail::loadFromFile() {
-    QImage image;
-    if (filename_.isEmpty() || !image.load(filename_))
+    const QImage image = ReadPictureFile(filename_);
+    if (image.isNull())
         return false;
     picture_ = image;
     return true;

@@ -1,4 +1,5 @@
 #include "platform/mail/mail_message.h"
+#include "core/base/file_probe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -221,15 +222,18 @@ std::optional<QStringList> ParseRecipients(const QString& text) {
     return out;
 }
 
+namespace {
+// The largest file the program attaches to a mail.
+constexpr qint64 kMaxAttachmentSize = qint64(1) << 28;
+} // namespace
+
 std::optional<MailAttachment> AttachmentFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> data = ReadRegularFile(path, kMaxAttachmentSize);
+    if (!data)
         return std::nullopt;
     MailAttachment a;
     a.fileName = QFileInfo(path).fileName();
-    a.data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    a.data = std::move(*data);
     return a;
 }
 

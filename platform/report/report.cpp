@@ -5,13 +5,14 @@
 #include "platform/report/report_expression.h"
 #include "platform/report/report_print.h"
 #include "platform/report/report_template.h"
+#include "platform/desktop/picture_file.h"
+#include "core/storage/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -58,10 +59,8 @@ void Report::loadFromFile(const QString& path) {
 }
 
 void Report::saveToFile(const QString& path) const {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        OwnerOnlyInProgramFolder(file, path);
-    if (!file.isOpen() || file.write(WriteReportTemplate(layout_)) < 0 || !file.commit())
+    // Whole or not at all, and never through a link at the name.
+    if (!TryWriteFileAtomic(path, WriteReportTemplate(layout_), InProgramFolder(path) ? kOwnerOnly : kWorldReadable))
         throw ReportError(QStringLiteral("The template cannot be written to \"%1\".").arg(path));
 }
 
@@ -505,10 +504,7 @@ private:
         auto cached = images_.constFind(path);
         if (cached != images_.constEnd())
             return *cached;
-        QImage img;
-        QImageReader reader(path);
-        if (!reader.read(&img))
-            img = QImage();
+        const QImage img = ReadPictureFile(path);
         if (images_.size() < 256)
             images_.insert(path, img);
         return img;

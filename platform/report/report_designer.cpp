@@ -6,6 +6,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_template.h"
 #include "platform/report/report_texts.h"
+#include "core/storage/safe_file.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -630,10 +630,8 @@ bool ReportDesignerDialog::openTemplate(const QString& path) {
 }
 
 bool ReportDesignerDialog::saveTemplate(const QString& path) {
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        OwnerOnlyInProgramFolder(f, path);
-    if (!f.isOpen() || f.write(WriteReportTemplate(work_)) < 0 || !f.commit()) {
+    // Whole or not at all, and never through a link at the name.
+    if (!TryWriteFileAtomic(path, WriteReportTemplate(work_), InProgramFolder(path) ? kOwnerOnly : kWorldReadable)) {
         showError(ReportText("designer.savefailed").arg(path));
         return false;
     }

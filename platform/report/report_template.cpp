@@ -1,7 +1,10 @@
 #include "platform/report/report_template.h"
+#include "core/base/file_probe.h"
 
 #include <QBuffer>
 #include <QFile>
+
+#include <cerrno>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QXmlStreamReader>
@@ -282,16 +285,16 @@ bool ReadReportTemplate(const QByteArray& data, ReportLayout& layout, QString& e
 }
 
 bool ReadReportTemplateFile(const QString& path, ReportLayout& layout, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The template file \"%1\" cannot be opened.").arg(path);
+    // Never through a link at the name, never a FIFO or a device.
+    FileProbe probe;
+    const std::optional<QByteArray> read = ReadRegularFile(path, kTemplateMaxBytes, &probe);
+    if (!read) {
+        error = probe.state == FileState::Unreadable && probe.error == EFBIG
+                    ? QStringLiteral("The template file \"%1\" is too big.").arg(path)
+                    : QStringLiteral("The template file \"%1\" cannot be opened.").arg(path);
         return false;
     }
-    if (file.size() > kTemplateMaxBytes) {
-        error = QStringLiteral("The template file \"%1\" is too big.").arg(path);
-        return false;
-    }
-    const QByteArray data = file.read(kTemplateMaxBytes + 1);
+    const QByteArray& data = *read;
     if (!ReadReportTemplate(data, layout, error)) {
         error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
         return false;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -49,8 +50,9 @@ public:
         }
         // The file is opened for reading and closed again at once: this tests
         // that it exists and can be read.
+        // Only a regular file: a FIFO at the name would block the open.
         QFile file(path);
-        const bool readable = !path.isEmpty() && file.open(QIODevice::ReadOnly);
+        const bool readable = !path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
         file.close();
         if (!readable) {
             QMetaObject::invokeMethod(

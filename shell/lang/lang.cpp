@@ -27,7 +27,6 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
@@ -304,10 +303,6 @@ std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
 }
 
 bool WriteLanguageFile(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    OwnerOnlyInProgramFolder(f, path);
     QByteArray bytes("\xFF\xFE", 2);
     for (const QString& line : lines) {
         for (const QString& part : {line, QStringLiteral("\r\n")}) {
@@ -318,8 +313,8 @@ bool WriteLanguageFile(const QString& path, const QStringList& lines) {
             }
         }
     }
-    f.write(bytes);
-    return f.commit();
+    // Whole or not at all, and never through a link at the name.
+    return TryWriteFileAtomic(path, bytes, InProgramFolder(path) ? kOwnerOnly : kWorldReadable);
 }
 
 void SetLanguageRoot(QWidget* root) { Root() = root; }

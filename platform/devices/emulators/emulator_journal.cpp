@@ -5,11 +5,23 @@
 #include "core/base/paths.h"
 #include "core/settings/local_config.h"
 
+#include "core/base/file_probe.h"
+#include "core/storage/safe_file.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 kMaxStateSize = qint64(1) << 20;
+constexpr qint64 kMaxJournalSize = qint64(1) << 30;
+} // namespace
 
 EmulatorJournal::EmulatorJournal(const QString& dir, const QString& baseName) : dir_(dir), baseName_(baseName) {}
 
@@ -26,42 +38,48 @@ bool EmulatorJournal::append(QJsonObject entry) const {
         return false;
     entry.insert(QStringLiteral("time"), TheClock().currentDateTime().toString(Qt::ISODate));
     QDir().mkpath(dir_);
-    QFile file(journalPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Never through a link at the name, never into a FIFO or a device.
+    const QString path = journalPath();
+    const int fd = OpenRegularForWriting(path, O_APPEND, InProgramFolder(path) ? 0600 : 0644);
+    if (fd < 0)
         return false;
-    OwnerOnlyInProgramFolder(file, file.fileName());
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-    return file.write(line) == line.size();
+    qsizetype written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += qsizetype(n);
+    }
+    ::close(fd);
+    return written == line.size();
 }
 
 QJsonObject EmulatorJournal::loadState() const {
     if (dir_.isEmpty())
         return {};
-    QFile file(statePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.read(1 << 20)).object();
+    const std::optional<QByteArray> bytes = ReadRegularFile(statePath(), kMaxStateSize);
+    return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 
 bool EmulatorJournal::saveState(const QJsonObject& state) const {
     if (dir_.isEmpty())
         return false;
     QDir().mkpath(dir_);
-    QSaveFile file(statePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    OwnerOnlyInProgramFolder(file, statePath());
-    file.write(QJsonDocument(state).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const QString path = statePath();
+    return TryWriteFileAtomic(path, QJsonDocument(state).toJson(QJsonDocument::Indented),
+                              InProgramFolder(path) ? kOwnerOnly : kWorldReadable);
 }
 
 std::vector<QJsonObject> ReadEmulatorJournal(const QString& path) {
     std::vector<QJsonObject> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadRegularFile(path, kMaxJournalSize);
+    if (!bytes)
         return entries;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const QByteArray line = raw.trimmed();
         if (line.isEmpty())
             continue;
         const QJsonDocument doc = QJsonDocument::fromJson(line);

@@ -14,6 +14,8 @@ public:
     // `dir` empty: nothing is written (the emulator still works).
     EmulatorJournal(const QString& dir, const QString& baseName);
 
+    // Whether a journal is kept at all.
+    bool kept() const { return !dir_.isEmpty(); }
     QString journalPath() const;
     QString statePath() const;
 

@@ -158,13 +158,16 @@ QJsonObject RegisterEmulatorCore::entry(const QString& doc) const {
     return e;
 }
 
-void RegisterEmulatorCore::journalCashDocument(const QString& doc, double amount) {
-    ++counters_.documents;
+bool RegisterEmulatorCore::record(const QJsonObject& e) const { return !journal_.kept() || journal_.append(e); }
+
+bool RegisterEmulatorCore::journalCashDocument(const QString& doc, double amount) {
     QJsonObject e = entry(doc);
-    e.insert(QStringLiteral("number"), counters_.documents);
+    e.insert(QStringLiteral("number"), counters_.documents + 1);
     e.insert(QStringLiteral("amount"), Round2(amount));
-    journal_.append(e);
-    save();
+    if (!record(e))
+        return false;
+    ++counters_.documents;
+    return true;
 }
 
 void RegisterEmulatorCore::flushText() {
@@ -237,6 +240,12 @@ RegisterFault RegisterEmulatorCore::close(qint32 restType, double discountPercen
     if (!r.contact.isEmpty())
         e.insert(QStringLiteral("contact"), r.contact);
     e.insert(QStringLiteral("text"), QJsonArray::fromStringList(r.text));
+    // A document its journal does not hold is not made: the receipt stays
+    // open and nothing is counted.
+    if (!record(e)) {
+        --counters_.documents;
+        return RegisterFault::JournalNotWritten;
+    }
 
     auto& byType = sale ? counters_.salesByType : counters_.returnsByType;
     for (auto it = r.payments.begin(); it != r.payments.end(); ++it) {
@@ -254,7 +263,6 @@ RegisterFault RegisterEmulatorCore::close(qint32 restType, double discountPercen
         counters_.drawer = Round2(counters_.drawer - cashKept);
     }
     receipt_.reset();
-    journal_.append(e);
     save();
     return RegisterFault::None;
 }
@@ -276,9 +284,11 @@ RegisterFault RegisterEmulatorCore::cashIn(double amount) {
     flushText();
     if (!(amount >= 0.01))
         return RegisterFault::BadValue;
+    if (!journalCashDocument(QStringLiteral("cashIn"), amount))
+        return RegisterFault::JournalNotWritten;
     counters_.cashIn = Round2(counters_.cashIn + amount);
     counters_.drawer = Round2(counters_.drawer + amount);
-    journalCashDocument(QStringLiteral("cashIn"), amount);
+    save();
     return RegisterFault::None;
 }
 
@@ -290,9 +300,11 @@ RegisterFault RegisterEmulatorCore::cashOut(double amount) {
         return RegisterFault::BadValue;
     if (amount > counters_.drawer + 0.005)
         return RegisterFault::DrawerShort;
+    if (!journalCashDocument(QStringLiteral("cashOut"), amount))
+        return RegisterFault::JournalNotWritten;
     counters_.cashOut = Round2(counters_.cashOut + amount);
     counters_.drawer = Round2(counters_.drawer - amount);
-    journalCashDocument(QStringLiteral("cashOut"), amount);
+    save();
     return RegisterFault::None;
 }
 
@@ -304,7 +316,11 @@ RegisterFault RegisterEmulatorCore::report(bool clearing) {
     QJsonObject e = entry(clearing ? QStringLiteral("Z") : QStringLiteral("X"));
     e.insert(QStringLiteral("number"), counters_.documents);
     e.insert(QStringLiteral("counters"), countersJson());
-    journal_.append(e);
+    if (!record(e)) {
+        // The shift is not closed by a report its journal does not hold.
+        --counters_.documents;
+        return RegisterFault::JournalNotWritten;
+    }
     if (clearing) {
         Counters next;
         next.shift = counters_.shift + 1;

@@ -20,10 +20,11 @@ enum class RegisterFault {
     NoReceipt, // the step needs an open receipt
     ReceiptOfOtherKind,
     BadDepartment,
-    BadValue,        // a price, quantity, sum or percent out of range
-    PaymentShort,    // the payments are less than the receipt's total
-    NonCashTooLarge, // a cashless payment beyond the total: no change from it
-    DrawerShort,     // not enough cash in the drawer
+    BadValue,          // a price, quantity, sum or percent out of range
+    PaymentShort,      // the payments are less than the receipt's total
+    NonCashTooLarge,   // a cashless payment beyond the total: no change from it
+    DrawerShort,       // not enough cash in the drawer
+    JournalNotWritten, // the device's journal could not be written: no document is made
 };
 
 class RegisterEmulatorCore {
@@ -97,7 +98,11 @@ private:
     // A journal entry of document kind `doc` from this register.
     QJsonObject entry(const QString& doc) const;
     // A cash-in or cash-out document of `amount`, journalled and saved.
-    void journalCashDocument(const QString& doc, double amount);
+    // Journals a cash document with the next document number (taken only
+    // when the journal holds it); false when the journal could not be written.
+    bool journalCashDocument(const QString& doc, double amount);
+    // Writes `e` to the journal (true when the emulator keeps none).
+    bool record(const QJsonObject& e) const;
     void save();
 
     QString family_;

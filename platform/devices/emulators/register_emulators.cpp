@@ -34,6 +34,7 @@ int AtolCodeOf(RegisterFault fault) {
     case RegisterFault::PaymentShort: return -3835;
     case RegisterFault::NonCashTooLarge: return -3836;
     case RegisterFault::DrawerShort: return -3840;
+    case RegisterFault::JournalNotWritten: return -3900;
     }
     return -3804;
 }
@@ -52,6 +53,7 @@ QString AtolDescriptionOf(int code) {
     case -3835: return QStringLiteral("Сумма оплаты меньше итога чека");
     case -3836: return QStringLiteral("Безналичная оплата превышает итог чека");
     case -3840: return QStringLiteral("Не хватает наличности в кассе");
+    case -3900: return QStringLiteral("Журнал устройства не записан");
     default: return QStringLiteral("Неизвестная ошибка");
     }
 }
@@ -69,6 +71,7 @@ int ShtrihCodeOf(RegisterFault fault) {
     case RegisterFault::PaymentShort: return 0x45;
     case RegisterFault::NonCashTooLarge: return 0x47;
     case RegisterFault::DrawerShort: return 0x46;
+    case RegisterFault::JournalNotWritten: return 0xB0;
     }
     return 0x33;
 }
@@ -85,6 +88,7 @@ QString ShtrihDescriptionOf(int code) {
     case 0x4F: return QStringLiteral("Неверный пароль");
     case 0x5A: return QStringLiteral("Чек не открыт");
     case 0x73: return QStringLiteral("Команда не поддерживается в данном режиме");
+    case 0xB0: return QStringLiteral("Журнал устройства не записан");
     default: return QStringLiteral("Неизвестная ошибка");
     }
 }

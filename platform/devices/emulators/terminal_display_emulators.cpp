@@ -41,11 +41,13 @@ CardTerminalEmulator::CardTerminalEmulator(const QString& journalDir)
             journal_.append(e);
             return answer(-1, QStringLiteral("Отказ"));
         }
-        ++approvals_;
-        const QString code = QStringLiteral("%1").arg(approvals_, 6, 10, QLatin1Char('0'));
+        const QString code = QStringLiteral("%1").arg(approvals_ + 1, 6, 10, QLatin1Char('0'));
         e.insert(QStringLiteral("approved"), true);
         e.insert(QStringLiteral("approval"), code);
-        journal_.append(e);
+        // No money moves on an operation the terminal's journal does not hold.
+        if (journal_.kept() && !journal_.append(e))
+            return answer(-1, QStringLiteral("Журнал терминала не записан"));
+        ++approvals_;
         return answer(0, QStringLiteral("Одобрено, код ") + code);
     });
     addMethod(QStringLiteral("ShowProperties"), [this](const QVariantList&) {

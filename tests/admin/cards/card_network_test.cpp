@@ -26,10 +26,14 @@
 #include "shell/lang/lang.h"
 #include "support/db_outage.h"
 #include "support/question_hook.h"
+#include "support/planted_names.h"
 #include "support/second_workstation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -283,6 +287,42 @@ TEST_F(CardNetwork, SavingAHolderKeepsWhatAnotherWorkstationPaidAndTheStoredPhot
     EXPECT_DOUBLE_EQ(One("select AVANS from KLSKID where ID=" + SqlInt(id), "AVANS").toDouble(), 250);
     EXPECT_EQ(Count("select count(*) from KLSKID where FOTOB is null and ID=" + SqlInt(id)), 1);
     EXPECT_DOUBLE_EQ(One("select SUMMA from KLSKID where ID=" + SqlInt(id), "SUMMA").toDouble(), 1500);
+}
+
+// A FIFO or a link planted at the holder's photo name: the page shows no
+// photo, the save goes on within seconds and keeps the stored photo, and no
+// file a link points to is read into the database.
+TEST_F(CardNetwork, AFifoOrALinkAtThePhotosNameNeitherHangsTheSaveNorReachesTheServer) {
+    addHolder(QStringLiteral("Иванов Иван"), QStringLiteral("55555"));
+    const qint32 id = TheModel().ListKlSkid[0]->ID;
+    ASSERT_GT(id, 0);
+    Sql("update KLSKID set FOTO='guest.jpg', FOTOB='JPEGBYTES' where ID=" + SqlInt(id));
+    TheModel().ListKlSkid[0]->Foto = QStringLiteral("guest.jpg");
+    ASSERT_TRUE(QDir().mkpath(ThePaths().FotoDir));
+    QImage outside(QSize(40, 40), QImage::Format_RGB32);
+    outside.fill(Qt::green);
+    const QString outsidePicture = dir.path() + "/outside.jpg";
+    ASSERT_TRUE(outside.save(outsidePicture, "JPG"));
+    const QString outsideFifo = dir.path() + "/outside.fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
+    const QString name = ThePaths().FotoDirBS + "guest.jpg";
+    for (const testsupport::Planted planted : testsupport::kEveryPlanted) {
+        SCOPED_TRACE(testsupport::PlantedText(planted));
+        ASSERT_TRUE(testsupport::PlantAt(name, planted, outsidePicture, outsideFifo));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ShowReferenceItem(0, w<QTreeWidget>("ListView_DK"));
+        EXPECT_TRUE(w<QLabel>("Image_B")->isHidden()) << "no photo is shown";
+        w<QLineEdit>("Edit_FotoKientDK")->setText(QStringLiteral("guest.jpg"));
+        w<QLineEdit>("Edit_TelKientDK")->setText(QStringLiteral("+7 900 000-00-0") + QChar(u'0' + int(planted)));
+        press("Button_RedKlientDK");
+        EXPECT_LT(elapsed.elapsed(), 5000) << "a planted name never holds the page";
+        EXPECT_EQ(One("select TEL from KLSKID where ID=" + SqlInt(id), "TEL"),
+                  QStringLiteral("+7 900 000-00-0") + QChar(u'0' + int(planted)));
+        EXPECT_EQ(One("select FOTOB from KLSKID where ID=" + SqlInt(id), "FOTOB"), QStringLiteral("JPEGBYTES"));
+        EXPECT_TRUE(testsupport::IsFifo(outsideFifo));
+    }
+    QFile::remove(name);
 }
 
 TEST_F(CardNetwork, AHolderTheDatabaseCannotDeleteStaysInTheList) {

@@ -11,6 +11,8 @@
 #include "platform/devices/emulators/emulator_journal.h"
 #include "platform/devices/emulators/terminal_display_emulators.h"
 #include "core/settings/money.h"
+#include "core/storage/safe_file.h"
+#include "support/planted_names.h"
 
 #include <QDialog>
 #include <algorithm>
@@ -18,7 +20,9 @@
 #include <random>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -299,6 +303,51 @@ TEST_P(EmulatorDayTest, ARefusedPositionLeavesNoHalfReceiptBehind) {
     EXPECT_DOUBLE_EQ(journal[1]["total"].toDouble(), next.net);
     // The tea and the service charge (a position on ATOL, a charge on Shtrih-M).
     EXPECT_EQ(journal[1]["lines"].toArray().size() + journal[1]["adjustments"].toArray().size(), 2);
+}
+
+// A FIFO or a link planted at the register's journal name: the receipt is
+// refused with the register's word within seconds, nothing is written where
+// the link points, and once the name is free again the next check registers.
+TEST_P(EmulatorDayTest, AFifoOrALinkAtTheJournalsNameRefusesTheReceiptWithAWord) {
+    const QString base = GetParam() == 0 ? "atol-register" : "shtrih-register";
+    const QString journalPath = QDir(dir.path()).filePath("journal/" + base + ".journal");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(journalPath).absolutePath()));
+    const QString outsideFile = dir.path() + "/outside.txt";
+    const QString outsideFifo = dir.path() + "/outside.fifo";
+    {
+        QFile f(outsideFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept\n");
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
+    auto tea = [] {
+        Check c;
+        c.lines.push_back(OrderLine("Чай", 80, 1));
+        c.cash = 100;
+        return c;
+    };
+    for (const testsupport::Planted planted : testsupport::kEveryPlanted) {
+        SCOPED_TRACE(testsupport::PlantedText(planted));
+        ASSERT_TRUE(testsupport::PlantAt(journalPath, planted, outsideFile, outsideFifo));
+        dialogs->messages.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        Pay(tea());
+        EXPECT_LT(elapsed.elapsed(), 5000) << "a planted name never holds the payment";
+        ASSERT_EQ(Messages().size(), 1);
+        EXPECT_TRUE(Messages()[0].contains("Журнал устройства не записан")) << Messages()[0].toStdString();
+        EXPECT_EQ(ReadWholeFile(outsideFile).value_or(""), QByteArray("kept\n"));
+        EXPECT_TRUE(testsupport::IsFifo(outsideFifo));
+    }
+    QFile::remove(journalPath);
+    dialogs->messages.clear();
+    const Taken next = Pay(tea());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(' ').toStdString();
+    const auto journal = ReadEmulatorJournal(journalPath);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0]["doc"].toString(), "sale");
+    EXPECT_EQ(journal[0]["number"].toInt(), 1) << "no document was counted for a refused receipt";
+    EXPECT_DOUBLE_EQ(journal[0]["total"].toDouble(), next.net);
 }
 
 class EmulatorPeripheralsTest : public DeviceTestBase {

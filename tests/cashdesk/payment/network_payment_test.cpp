@@ -263,10 +263,18 @@ TEST_F(NetworkPayment, APaidStateTheServerDidNotTakeReachesItOnceAfterARestart) 
 }
 
 // A check paid while the server went away: the cashier is told the payment
-// is kept on this workstation, and until the server takes its paid state
-// the cash count and the day close count it as this workstation's; once the
-// server has it, no count and no close counts it again.
-TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
+// is kept on this workstation. The day close first offers its paid state to
+// the server once more, so a server that answers again holds it before the
+// shift closes; one that still refuses it leaves it counted as this
+// workstation's. Either way the close counts it once, and once the server
+// has it, no count and no close counts it again.
+class PendingPaidAtTheClose : public NetworkPayment {
+protected:
+    enum class AtTheClose { ServerTakesIt, ServerStillRefusesIt };
+    void PayWhileTheServerIsGoneThenClose(AtTheClose atClose);
+};
+
+void PendingPaidAtTheClose::PayWhileTheServerIsGoneThenClose(AtTheClose atClose) {
     Settings& s = TheSettings();
     // The fiscal receipt takes the money: from then on the payment is this
     // workstation's whatever the server says.
@@ -309,6 +317,8 @@ TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
     testsupport::SetProgramDbBounds();
     s.ServerPort = realPort;
     ASSERT_TRUE(ReconnectDatabaseFromSettings());
+    if (atClose == AtTheClose::ServerStillRefusesIt)
+        RefusePaidStates();
     dialogs->messages.clear();
     s.WorkMode = 3;
 
@@ -349,20 +359,38 @@ TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
     EXPECT_EQ(One("select SUMMA from ZAKDEN where COMP=1", "SUMMA"), QStringLiteral("310"));
     EXPECT_EQ(One("select CHEKOV from ZAKDEN where COMP=1", "CHEKOV"), QStringLiteral("2"));
     EXPECT_TRUE(counts(0)) << "counted once";
+    const QString paidOnServer = "select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key);
+    if (atClose == AtTheClose::ServerTakesIt) {
+        // The close wrote it before it counted: the server holds it.
+        EXPECT_FALSE(HasPendingPaidWrite(key));
+        EXPECT_EQ(Count(paidOnServer), 1);
+        EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key)), 1);
+    } else {
+        EXPECT_TRUE(HasPendingPaidWrite(key));
+        EXPECT_EQ(Count(paidOnServer), 0);
+        AcceptPaidStates();
+    }
 
-    // The refresh writes the paid state; it is then paid at its own time,
+    // The refresh writes what still waits; it is then paid at its own time,
     // inside the shift that is closed already.
     s.WorkMode = 1;
     SyncTick();
     SyncTick();
     ASSERT_FALSE(HasPendingPaidWrite(key));
-    ASSERT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key)), 1);
+    ASSERT_EQ(Count(paidOnServer), 1);
     s.WorkMode = 3;
     EXPECT_TRUE(counts(0)) << "never again once the server has it";
     EXPECT_FALSE(closeDay(2)) << "the shift is empty";
     EXPECT_EQ(Count("select count(*) from ZAKDEN where COMP=1"), 1);
     ResetDayCloseTestSeams();
     ReleaseDeviceDriversAtClose();
+}
+
+TEST_F(PendingPaidAtTheClose, AServerThatIsBackTakesItBeforeTheCount) {
+    PayWhileTheServerIsGoneThenClose(AtTheClose::ServerTakesIt);
+}
+TEST_F(PendingPaidAtTheClose, AServerThatStillRefusesItLeavesItCountedHere) {
+    PayWhileTheServerIsGoneThenClose(AtTheClose::ServerStillRefusesIt);
 }
 
 // "Оплачено" while the server is gone, from the start or from just after the

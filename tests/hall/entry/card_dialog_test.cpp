@@ -7,7 +7,13 @@
 #include "platform/cardreader/card_reader.h"
 #include "shell/services.h"
 
+#include "core/storage/safe_file.h"
+#include "support/planted_names.h"
+
 #include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QMouseEvent>
@@ -138,6 +144,38 @@ TEST_F(CardDialog, HolderPictureFromThePictureFolderOnly) {
         EXPECT_EQ(dlg.picture().size(), c.shown ? QSize(300, 400) : QSize(0, 0));
         EXPECT_EQ(TheDialogExchange().DialogFoto, c.shown ? QString(c.foto) : QString());
     }
+}
+
+// A FIFO or a link planted at the holder's picture name: the code typed
+// finds the holder within seconds, without the picture, and nothing is
+// written where a link points.
+TEST_F(CardDialog, AFifoOrALinkAtThePicturesNameIsNotShownAndNeverHangs) {
+    QImage outside(QSize(50, 50), QImage::Format_RGB32);
+    outside.fill(Qt::red);
+    const QString outsidePicture = dir.path() + "/outside.jpg";
+    ASSERT_TRUE(outside.save(outsidePicture, "JPEG"));
+    const QString outsideFifo = dir.path() + "/outside.fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
+    const QString name = ThePaths().FotoDirBS + "ivanov.jpg";
+    for (const testsupport::Planted planted : testsupport::kEveryPlanted) {
+        SCOPED_TRACE(testsupport::PlantedText(planted));
+        ASSERT_TRUE(testsupport::PlantAt(name, planted, outsidePicture, outsideFifo));
+        const QByteArray before = ReadWholeFile(outsidePicture).value_or("");
+        ivanov->Foto = "ivanov.jpg";
+        TheDialogExchange().DialogFoto.clear();
+        QElapsedTimer clock;
+        clock.start();
+        TAForm12 dlg(form.get());
+        dlg.FormShow();
+        dlg.PasswordEdit_KodDK->setText("555");
+        EXPECT_LT(clock.elapsed(), 5000) << "a planted name never holds the dialog";
+        EXPECT_TRUE(dlg.Image_Foto->isHidden());
+        EXPECT_FALSE(dlg.Image_NotFoto_B->isHidden());
+        EXPECT_TRUE(dlg.picture().isNull());
+        EXPECT_EQ(ReadWholeFile(outsidePicture).value_or(""), before);
+        EXPECT_TRUE(testsupport::IsFifo(outsideFifo));
+    }
+    QFile::remove(name);
 }
 
 TEST_F(CardDialog, DoubleClickOnThePictureOpensTheViewer) {
