@@ -29,33 +29,38 @@ function(kavio_module target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_libraries(${target} PUBLIC ${KM_LIBS})
+  kavio_qt_generators(${target} ${sources})
 endfunction()
 
-# kavio_test(<target> <dir> LABEL <label> LIBS <libs>...)
-# One GoogleTest binary of every .cpp below <dir>, registered with CTest.
-function(kavio_test target dir)
-  cmake_parse_arguments(KT "GUI" "LABEL" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
-  target_compile_definitions(${target} PRIVATE KAVIO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(KT_GUI)
-    target_compile_definitions(${target} PRIVATE KAVIO_TEST_GUI=1)
-  endif()
-  target_link_libraries(${target} PRIVATE ${KT_LIBS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
-  # The binaries that print on the one test queue of the private CUPS server
-  # (KAVIO_CUPS_TEST_TARGETS) never run at the same time: they share its PDF.
-  set(lock)
-  if(target IN_LIST KAVIO_CUPS_TEST_TARGETS)
-    set(lock RESOURCE_LOCK kavio_cups_queue)
-  endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${KT_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
-    TEST_PREFIX "${target}.")
+# kavio_qt_generators(<target> <sources>...)
+# moc runs on a target only where one of its files declares a QObject, a
+# gadget or a meta-object namespace, and rcc only where it has a resource
+# file: each automatic step is a pass of its own in every build, which no
+# compiler cache keeps. A file that declares its first QObject in a target
+# without one needs CMake run again (a new file is seen by itself).
+function(kavio_qt_generators target)
+  set(moc OFF)
+  set(rcc OFF)
+  foreach(f IN LISTS ARGN)
+    if(f MATCHES "\\.qrc$")
+      set(rcc ON)
+    elseif(NOT moc AND f MATCHES "\\.(h|cpp)$")
+      file(STRINGS ${f} hits REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(hits)
+        set(moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTORCC ${rcc})
+endfunction()
+
+# kavio_qt_generators_for(<target>...): the same for targets made with their
+# own add_library / add_executable.
+function(kavio_qt_generators_for)
+  foreach(target IN LISTS ARGN)
+    get_target_property(files ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    list(TRANSFORM files PREPEND ${dir}/ REGEX "^[^/]")
+    kavio_qt_generators(${target} ${files})
+  endforeach()
 endfunction()

@@ -17,15 +17,24 @@ import json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 db, clang, filt = json.load(open(sys.argv[1])), sys.argv[2], sys.argv[3]
 def command(e):
-    args, skip = [], False
+    args, skip, pch = [], False, False
     for a in shlex.split(e['command'])[1:]:
         if skip:
             skip = False
             continue
+        if pch:
+            # The tests' precompiled header is gcc's: clang reads the header
+            # itself (its driver would look for the .gch beside it).
+            pch = False
+            args += ['-Xclang', '-include', '-Xclang', a] if a.endswith('cmake_pch.hxx') else ['-include', a]
+            continue
         if a in ('-o', '-MF', '-MT', '-MQ'):
             skip = True
             continue
-        if a in ('-c', '-MD', '-MMD') or a.startswith('-fdiagnostics-color'):
+        if a == '-include':
+            pch = True
+            continue
+        if a in ('-c', '-MD', '-MMD', '-Wno-subobject-linkage') or a.startswith('-fdiagnostics-color'):
             continue
         args.append(a)
     return [clang, '-fsyntax-only', '-Wall', '-Wextra', '-fno-color-diagnostics'] + args
