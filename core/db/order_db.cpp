@@ -7,6 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/payment_db.h"
+#include "core/db/save_texts.h"
 #include "core/db/stored_line_columns.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -221,6 +222,7 @@ struct SaveContext {
     qint32 compId = 0;
     QString zavedFilter;
     bool askServerClock = false;
+    SaveTexts texts; // in the UI language, taken on the UI thread
     bool logRow = false;
     ServerAccessStep access;
     // The stored copies and in-doubt rewrites of the keys the save may meet
@@ -470,11 +472,6 @@ qint32 FreePlaceFor(SaveContext& c, qint32 table, qint32 order) {
     return -1;
 }
 
-QString PlaceText(qint32 table, qint32 order) {
-    return QStringLiteral("заказ ") + QString::number(order + 1) + QStringLiteral(" стола ") +
-           QString::number(table + 1);
-}
-
 OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
     OrderSaveResult r;
     r.status = status;
@@ -483,16 +480,12 @@ OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
 }
 
 // What the waiter is told of an order paid or deleted elsewhere.
-QString GoneText(qint32 table, qint32 firstPlace, bool paid, qint32 newPlace, const QStringList& entries) {
-    QString text = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
-                   QString::number(table + 1) +
-                   (paid ? QStringLiteral(" оплачен на другом рабочем месте.")
-                         : QStringLiteral(" удалён или перенесён на другом рабочем месте."));
-    if (!entries.isEmpty())
-        text += (paid ? QStringLiteral(" Добавленное после оплаты записано новым заказом ")
-                      : QStringLiteral(" Добавленное после этого записано новым заказом ")) +
-                QString::number(newPlace + 1) + QStringLiteral(": ") + entries.join(QStringLiteral(", ")) + u'.';
-    return text;
+QString GoneText(const SaveTexts& texts, qint32 table, qint32 firstPlace, bool paid, qint32 newPlace,
+                 const QStringList& entries) {
+    if (entries.isEmpty())
+        return texts.about(paid ? SaveTextId::PaidElsewhere : SaveTextId::GoneElsewhere, table, firstPlace);
+    return texts.about(paid ? SaveTextId::PaidElsewhereAdded : SaveTextId::GoneElsewhereAdded, table, firstPlace)
+        .arg(QString::number(newPlace + 1), entries.join(QStringLiteral(", ")));
 }
 
 // A place already taken in the database by an order this workstation never
@@ -637,8 +630,9 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     if (AListStol* before = LiveOrderAt(table, order))
         SettleOrderWritesOf(before);
     AListStol* zakaz = LiveOrderAt(table, order);
+    SaveTexts texts = SaveTextsNow();
     if (!zakaz) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        early = Result(SaveStatus::Failed, texts[SaveTextId::NoSuchOrder]);
         return nullptr;
     }
     if (zakaz->PLStol.empty()) {
@@ -647,17 +641,15 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     }
     for (const auto& line : zakaz->PLStol)
         if (!line) {
-            early = Result(SaveStatus::Failed, QStringLiteral("В заказе пустая строка."));
+            early = Result(SaveStatus::Failed, texts[SaveTextId::EmptyLine]);
             return nullptr;
         }
     if (!ApplyWorker(table, order, *zakaz)) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                               QStringLiteral(": не выбран официант."));
+        early = Result(SaveStatus::Failed, texts.about(SaveTextId::NoWorker, table, order));
         return nullptr;
     }
     if (TheSettings().Klient && zakaz->Klient == 0) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                               QStringLiteral(": не указано число гостей."));
+        early = Result(SaveStatus::Failed, texts.about(SaveTextId::NoGuests, table, order));
         return nullptr;
     }
 
@@ -690,6 +682,7 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     c.compId = g.CompId;
     c.zavedFilter = g.ZavedFilterSql;
     c.askServerClock = ServerNowAsksServer();
+    c.texts = std::move(texts);
     c.logRow = log && c.settings.VestiLog;
     c.access = PlanServerAccessStep();
     std::set<qint32> keys;
@@ -775,8 +768,7 @@ public:
             ended = end == AttemptEnd::Ended;
         }
         if (!ended)
-            result_ = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table_, order_) +
-                                                     QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
+            result_ = Result(SaveStatus::Failed, c_.texts.about(SaveTextId::KeepsChanging, table_, order_));
         finish();
     }
 
@@ -812,8 +804,7 @@ private:
         } catch (const std::exception& e) {
             before.restore();
             qWarning("Order %d.%d not saved: %s", table_ + 1, order_ + 1, e.what());
-            result_ = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table_, order_) +
-                                                     QStringLiteral(": ошибка программы."));
+            result_ = Result(SaveStatus::Failed, c_.texts.about(SaveTextId::ProgramFault, table_, order_));
             return AttemptEnd::Ended;
         }
     }
@@ -909,8 +900,7 @@ private:
         }
         if (c_.locked[order_]) {
             tx.rollback();
-            result_ = Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table_, order_) +
-                                                              QStringLiteral(": заказ сейчас нельзя изменять."));
+            result_ = Result(SaveStatus::RefusedByServer, c_.texts.about(SaveTextId::OrderLocked, table_, order_));
             return false;
         }
         if (!LockPlaceAndCheckFree(c_, table_, order_, saveTime)) {
@@ -943,10 +933,8 @@ private:
         }
         if (order_ != firstPlace_) {
             result_.movedTo = order_;
-            result_.reason = QStringLiteral("Заказ ") + QString::number(firstPlace_ + 1) + QStringLiteral(" стола ") +
-                             QString::number(table_ + 1) +
-                             QStringLiteral(" уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ ") +
-                             QString::number(order_ + 1) + u'.';
+            result_.reason =
+                c_.texts.about(SaveTextId::SavedAtOtherPlace, table_, firstPlace_).arg(QString::number(order_ + 1));
         }
     }
 
@@ -957,10 +945,7 @@ private:
         if (j < 0) {
             qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table_ + 1,
                      order_ + 1);
-            result_ = Result(SaveStatus::RefusedByServer,
-                             QStringLiteral("Не сохранён ") + PlaceText(table_, firstPlace_) +
-                                 QStringLiteral(": на этом месте уже открыт заказ другого "
-                                                "рабочего места, а свободного места у стола нет."));
+            result_ = Result(SaveStatus::RefusedByServer, c_.texts.about(SaveTextId::NoFreePlace, table_, firstPlace_));
             return AttemptEnd::Ended;
         }
         w_.moves.emplace_back(order_, j);
@@ -984,8 +969,7 @@ private:
         // Two workstations took the same place at once: the loser tries
         // again and finds the winner's order.
         if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
-            qInfo("Order %d.%d: another workstation was writing the same place; trying again", table_ + 1,
-                  order_ + 1);
+            qInfo("Order %d.%d: another workstation was writing the same place; trying again", table_ + 1, order_ + 1);
             return AttemptEnd::Again;
         }
         qWarning("Order %d.%d not saved: %s", table_ + 1, order_ + 1, qPrintable(e.detail()));
@@ -998,8 +982,7 @@ private:
                 return AttemptEnd::Again;
         }
         const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
-        result_ = Result(status, QStringLiteral("Не сохранён ") + PlaceText(table_, order_) + QStringLiteral(": ") +
-                                     QString::fromStdString(e.what()));
+        result_ = Result(status, c_.texts.about(SaveTextId::StoppedBy, table_, order_).arg(c_.texts.of(e.kind())));
         return AttemptEnd::Ended;
     }
 
@@ -1008,7 +991,7 @@ private:
         if (w_.goneKey > 0 && result_.status == SaveStatus::Saved) {
             // Told where what was added went (its own place when it stayed).
             result_.movedTo = order_;
-            result_.reason = GoneText(table_, firstPlace_, w_.gonePaid, order_, w_.goneEntries);
+            result_.reason = GoneText(c_.texts, table_, firstPlace_, w_.gonePaid, order_, w_.goneEntries);
             result_.merged = true; // the order here is shown anew
         }
         const std::lock_guard lock(w_.mu);
@@ -1121,8 +1104,9 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
             g.InDoubtRewrites[w.rewrittenKey] = w.sent;
         MovePlaces(w.table, w.live, w.movesSoFar);
         qWarning("Order %d.%d not saved: the database server gave no answer", w.table + 1, w.placeSoFar + 1);
-        w.result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(w.table, w.placeSoFar) +
-                                                  QStringLiteral(": ") + DbErrorStaffText(DbErrorKind::Connection));
+        w.result = Result(
+            SaveStatus::Failed,
+            w.c.texts.about(SaveTextId::StoppedBy, w.table, w.placeSoFar).arg(w.c.texts.of(DbErrorKind::Connection)));
         return w.result;
     }
     NoteServerAccessStep(w.c.access);
@@ -1151,7 +1135,7 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
                           !SameLinesAsCopy(w.linesTaken, live->PLStol));
     MovePlaces(w.table, live, w.moves);
     if (PlaceOf(w.table, live) < 0) {
-        w.result = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        w.result = Result(SaveStatus::Failed, c.texts[SaveTextId::NoSuchOrder]);
         return w.result;
     }
     if (c.checkAssigned && live->NChek <= 0) {
