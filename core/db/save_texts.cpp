@@ -2,6 +2,8 @@
 
 #include "core/base/program_state.h"
 
+#include <iterator>
+
 namespace {
 
 SaveTextProvider& Provider() {
@@ -13,25 +15,7 @@ void ResetSaveTextProvider() { Provider() = {}; }
 KAVIO_PROGRAM_RESET(ResetSaveTextProvider, kResetRankShell + 40);
 KAVIO_PROGRAM_STATE_BY(provider, ResetSaveTextProvider);
 
-// clang-format off
-const char* const kRussian[kSaveTextCount] = {
-    "Такого заказа нет.",
-    "В заказе пустая строка.",
-    "Не сохранён заказ %1 стола %2: не выбран официант.",
-    "Не сохранён заказ %1 стола %2: не указано число гостей.",
-    "Не сохранён заказ %1 стола %2: заказ сейчас нельзя изменять.",
-    "Не сохранён заказ %1 стола %2: на этом месте уже открыт заказ другого рабочего места, а свободного места у стола нет.",
-    "Не сохранён заказ %1 стола %2: другое рабочее место всё время меняет этот заказ.",
-    "Не сохранён заказ %1 стола %2: ошибка программы.",
-    "Не сохранён заказ %1 стола %2: %3",
-    "Заказ %1 стола %2 уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ %3.",
-    "Заказ %1 стола %2 оплачен на другом рабочем месте.",
-    "Заказ %1 стола %2 оплачен на другом рабочем месте. Добавленное после оплаты записано новым заказом %3: %4.",
-    "Заказ %1 стола %2 удалён или перенесён на другом рабочем месте.",
-    "Заказ %1 стола %2 удалён или перенесён на другом рабочем месте. Добавленное после этого записано новым заказом %3: %4.",
-    nullptr, nullptr, nullptr, nullptr, // the DbError kinds' own texts
-};
-// clang-format on
+static_assert(std::size(kRussianSaveTexts) == size_t(SaveTextId::GoneElsewhereAdded) + 1);
 
 QString BuiltIn(SaveTextId id) {
     switch (id) {
@@ -39,7 +23,7 @@ QString BuiltIn(SaveTextId id) {
     case SaveTextId::DbConflict: return DbErrorStaffText(DbErrorKind::Conflict);
     case SaveTextId::DbRefused: return DbErrorStaffText(DbErrorKind::Refused);
     case SaveTextId::DbFailed: return DbErrorStaffText(DbErrorKind::Other);
-    default: return QString::fromUtf8(kRussian[size_t(id)]);
+    default: return QString::fromUtf8(kRussianSaveTexts[size_t(id)]);
     }
 }
 

@@ -33,6 +33,27 @@ enum class SaveTextId {
 };
 inline constexpr int kSaveTextCount = int(SaveTextId::DbFailed) + 1;
 
+// The built-in Russian texts, up to GoneElsewhereAdded (the DbError kinds
+// have their own, DbErrorStaffText); the program's Russian table takes them.
+// clang-format off
+inline constexpr const char* kRussianSaveTexts[] = {
+    "Такого заказа нет.",
+    "В заказе пустая строка.",
+    "Не сохранён заказ %1 стола %2: не выбран официант.",
+    "Не сохранён заказ %1 стола %2: не указано число гостей.",
+    "Не сохранён заказ %1 стола %2: заказ сейчас нельзя изменять.",
+    "Не сохранён заказ %1 стола %2: на этом месте уже открыт заказ другого рабочего места, а свободного места у стола нет.",
+    "Не сохранён заказ %1 стола %2: другое рабочее место всё время меняет этот заказ.",
+    "Не сохранён заказ %1 стола %2: ошибка программы.",
+    "Не сохранён заказ %1 стола %2: %3",
+    "Заказ %1 стола %2 уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ %3.",
+    "Заказ %1 стола %2 оплачен на другом рабочем месте.",
+    "Заказ %1 стола %2 оплачен на другом рабочем месте. Добавленное после оплаты записано новым заказом %3: %4.",
+    "Заказ %1 стола %2 удалён или перенесён на другом рабочем месте.",
+    "Заказ %1 стола %2 удалён или перенесён на другом рабочем месте. Добавленное после этого записано новым заказом %3: %4.",
+};
+// clang-format on
+
 using SaveTextProvider = std::function<QString(SaveTextId)>;
 // Installs the provider (an empty function removes it).
 void SetSaveTextProvider(SaveTextProvider provider);
