@@ -270,7 +270,6 @@ void AddEstablishmentClick(QWidget* root) {
         return;
     qint32 key = 0;
     try {
-        PrepareServerAccess();
         key = InsertEstablishment(t);
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -304,7 +303,6 @@ void EditEstablishmentClick(QWidget* root) {
     if (!NamesGiven(t) || !Unique(t, &z))
         return;
     try {
-        PrepareServerAccess();
         UpdateEstablishment(z.ID, t);
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -369,7 +367,6 @@ void DeleteEstablishmentClick(QWidget* root) {
         return;
     RefreshPause pause;
     try {
-        PrepareServerAccess();
         const qint32 count = CountEstablishmentOrders(id);
         if (count > 0 && !DeleteOrdersWithProgress(root, id, count)) {
             ClickBeep();

@@ -81,7 +81,6 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
     if (IsNetworkMode()) {
         try {
             WorkstationIdHook();
-            PrepareServerAccess();
             id = InsertCashMovement(TheDbGlobals().CompId, k->Dat, amount, text);
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "cash movement not stored:" << e.detail();

@@ -130,7 +130,6 @@ void LoadClosedChecks() {
     // Read whole before the shift's list is replaced: a read that fails
     // leaves the list as it was.
     OwnedList<AListKas> loaded;
-    PrepareServerAccess();
     const qint32 comp = TheDbGlobals().CompId;
     const TDateTime start = DbShiftStart(comp);
     PaidChecksQuery q;
@@ -152,7 +151,6 @@ void LoadClosedChecks() {
 
 TDateTime ShiftStartTime(TDateTime now) {
     if (IsNetworkMode()) {
-        PrepareServerAccess();
         return DbShiftStart(TheDbGlobals().CompId);
     }
     const Model& m = TheModel();
@@ -283,7 +281,6 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         // Read whole first: a read that fails leaves the period's list empty,
         // never with a part of the checks.
         OwnedList<AListKas> loaded;
-        PrepareServerAccess();
         PaidChecksQuery q;
         q.start = start;
         q.end = end;

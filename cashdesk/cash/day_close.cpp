@@ -108,7 +108,6 @@ void MailWorkbook(const AListZDen& z, const QString& workbook) {
 bool StoreDayClose(AListZDen& z) {
     if (IsNetworkMode()) {
         try {
-            PrepareServerAccess();
             z.ID = InsertDayClose(z, TheDbGlobals().CompId);
             return true;
         } catch (const DbError& e) {

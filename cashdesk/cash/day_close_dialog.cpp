@@ -30,7 +30,6 @@
 
 int DayCloseDateRefusal(qint32 kasDen, qint32 smena) {
     if (IsNetworkMode()) {
-        PrepareServerAccess();
         const qint32 comp = TheDbGlobals().CompId;
         if (DayCloseExists(comp, kasDen, smena))
             return 509;

@@ -202,9 +202,8 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode, bool& cancelled) {
         FreeRecordList(m.ListKasPeriod);
         if (IsNetworkMode()) {
             // Read on the database thread while the cashier sees the wait.
-            PrepareServerAccess();
             auto loaded = std::make_shared<OwnedList<AListKas>>();
-            if (!WaitForDbWork([loaded, number, day] {
+            if (!WaitForServerWork([loaded, number, day] {
                     if (const qint32 id = FindPaidCheckId(number, day)) {
                         PaidChecksQuery q;
                         q.id = id;
@@ -247,7 +246,7 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode, bool& cancelled) {
         for (const auto& l : g_check->PLStol)
             dishes.push_back(l->ID);
         auto read = std::make_shared<std::vector<double>>();
-        if (!WaitForDbWork([read, dishes] {
+        if (!WaitForServerWork([read, dishes] {
                 for (const qint32 dish : dishes)
                     read->push_back(DishRemainderFromDb(dish));
             })) {
@@ -441,7 +440,6 @@ public:
         if (claimed_)
             takeBack();
         drop_ = SumsDrop(check_, lines_, cashRefund);
-        PrepareServerAccess();
         WorkstationIdHook();
         comp_ = TheDbGlobals().CompId;
         auto store = std::make_shared<ReturnStore>();
@@ -519,11 +517,10 @@ bool DrawerTotals(CashTotalsResult& totals) {
         totals = CashTotals();
         return true;
     }
-    PrepareServerAccess();
     const qint32 comp = TheDbGlobals().CompId;
     const bool serverClock = ServerNowAsksServer();
     auto read = std::make_shared<DbCashTotals>();
-    if (!WaitForDbWork([read, comp, serverClock] {
+    if (!WaitForServerWork([read, comp, serverClock] {
             const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
             // The shift as CurrentShift gives it; its start itself belongs
             // to the close before.
@@ -551,12 +548,11 @@ bool ReadShiftChecks() {
         OwnedList<AListKas> checks;
         qint32 archived = 0;
     };
-    PrepareServerAccess();
     const qint32 comp = TheDbGlobals().CompId;
     const qint32 establishment = TheSettings().CurZavedId;
     const bool serverClock = ServerNowAsksServer();
     auto read = std::make_shared<Read>();
-    if (!WaitForDbWork([read, comp, establishment, serverClock] {
+    if (!WaitForServerWork([read, comp, establishment, serverClock] {
             const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
             PaidChecksQuery q;
             q.start = DbShiftStart(comp);

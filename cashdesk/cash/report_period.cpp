@@ -46,7 +46,6 @@ void ChosenCashDayPeriod() {
     const qint32 startDay = qint32(std::floor(d.PeriodStart));
     const qint32 endDay = qint32(std::floor(d.PeriodEnd));
     if (IsNetworkMode()) {
-        PrepareServerAccess();
         TDateTime from = 0, to = 0;
         if (DayCloseTimes(TheDbGlobals().CompId, startDay, from, to))
             d.PeriodStart = from;

@@ -53,9 +53,8 @@ QString DeliveryCustomer(qint32 delivery) {
         try {
             // Read on the database thread while the cashier sees the wait;
             // given up, the check is shown without its customer.
-            PrepareServerAccess();
             auto read = std::make_shared<QStringList>();
-            if (WaitForDbWork([read, delivery] {
+            if (WaitForServerWork([read, delivery] {
                     if (const auto customer = LoadDeliveryCustomerContact(delivery))
                         *read << customer->FIO << customer->ADR << customer->TEL;
                 }))

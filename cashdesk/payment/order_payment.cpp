@@ -751,13 +751,12 @@ private:
     // The write runs on the database thread while the cashier sees the wait;
     // `gaveUp` when he stopped waiting.
     bool markPaid(const PaidOrderRow& row, bool& gaveUp) {
-        PrepareServerAccess();
         auto lines = std::make_shared<StolBList>();
         for (const auto& line : order_->PLStol)
             lines->push_back(std::make_unique<AListStolB>(*line));
         auto write = [&](bool again) {
             auto paid = std::make_shared<std::atomic<bool>>(false);
-            if (!WaitForDbWork([row, lines, paid, again] {
+            if (!WaitForServerWork([row, lines, paid, again] {
                     paid->store(MarkOrderPaidInDb(row, *lines) ||
                                 (again && IsOrderPaidBy(row.key, row.comp, row.paidAt)));
                 })) {

@@ -300,7 +300,6 @@ double FillCheckReport(AListStol& order, Report& report, bool printMode, bool fo
     if (TheSettings().KolCopChek <= 0 && !force)
         return 0;
 
-    PrepareServerAccess();
     Model& m = TheModel();
     const qint32 tableIndex = printMode ? m.CurStol : order.IDKL;
     AListStolK* stolK = nullptr;

@@ -188,7 +188,6 @@ void RemoveCardStepRow(const NarSkidStep& step) {
 void StoreGreetingTexts(const QString& birthday, const QString& weekAfter) {
     if (!IsNetworkMode())
         return;
-    PrepareServerAccess();
     for (auto [id, text] : {std::pair{1, &birthday}, std::pair{2, &weekAfter}}) {
         DbQuery q(QStringLiteral("update or insert into RASSIL (ID, RAST) values (") + SqlInt(id) +
                   QStringLiteral(", :f0) matching (ID)"));
@@ -201,7 +200,6 @@ void StoreGreetingTexts(const QString& birthday, const QString& weekAfter) {
 void StoreNewsText(const QString& news) {
     if (!IsNetworkMode())
         return;
-    PrepareServerAccess();
     DbQuery q(QStringLiteral("insert into RASSIL (RAST) values (:f0)"));
     q.setText(0, news);
     q.exec();
@@ -356,7 +354,6 @@ CardReadParams CardReadParamsNow() { return {EstablishmentIdFilter(), TheSetting
 
 void LoadCardClients() {
     EnsurePictureFolder();
-    PrepareServerAccess();
     const TDateTime t = ServerNow();
     WholeCards w;
     ReadWholeCards(ContextNow(), t, w);

@@ -248,7 +248,6 @@ QString Lookup(LogEvent event, LogTable table, qint32 id) {
 } // namespace
 
 std::vector<JournalDbRow> LoadJournalRows(TDateTime start, TDateTime end, qint32 establishment, qint32 workstation) {
-    PrepareServerAccess();
     QString sql = QStringLiteral(
         "select LOG.VREM, COMPI.NAMECOMP, LOG.VERS, LOG.DEYSTV, LOG.NTAB, LOG.IDIZM, LOG.PRIM from LOG left join "
         "COMPI on LOG.COMP=COMPI.ID where LOG.VREM<=:f0 and LOG.VREM>=:f1 and LOG.ID_ZAV=:f2");

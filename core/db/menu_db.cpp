@@ -473,10 +473,7 @@ void TakeDishOffSaleInDb(qint32 dishId, TDateTime time) {
     q.finish();
 }
 
-void TakeDishOffSaleInDb(qint32 dishId) {
-    PrepareServerAccess();
-    TakeDishOffSaleInDb(dishId, ServerNow());
-}
+void TakeDishOffSaleInDb(qint32 dishId) { TakeDishOffSaleInDb(dishId, ServerNow()); }
 
 void ReadDishTypeRow(AListTip& type, const DbQuery& q) {
     type.ID = q.intField(QStringLiteral("ID"));
@@ -491,7 +488,6 @@ void ReadDishTypeRow(AListTip& type, const DbQuery& q) {
 void ReadDishRow(AListBl& dish, const DbQuery& q) { FillDish(dish, q, ContextNow()); }
 
 void LoadMenu() {
-    PrepareServerAccess();
     const TDateTime t = ServerNow();
     WholeMenu m;
     ReadWholeMenu(ContextNow(), t, m);

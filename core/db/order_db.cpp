@@ -7,6 +7,7 @@
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
 #include "core/db/payment_db.h"
+#include "core/db/save_texts.h"
 #include "core/db/stored_line_columns.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -220,6 +222,7 @@ struct SaveContext {
     qint32 compId = 0;
     QString zavedFilter;
     bool askServerClock = false;
+    SaveTexts texts; // in the UI language, taken on the UI thread
     bool logRow = false;
     ServerAccessStep access;
     // The stored copies and in-doubt rewrites of the keys the save may meet
@@ -469,11 +472,6 @@ qint32 FreePlaceFor(SaveContext& c, qint32 table, qint32 order) {
     return -1;
 }
 
-QString PlaceText(qint32 table, qint32 order) {
-    return QStringLiteral("заказ ") + QString::number(order + 1) + QStringLiteral(" стола ") +
-           QString::number(table + 1);
-}
-
 OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
     OrderSaveResult r;
     r.status = status;
@@ -482,16 +480,12 @@ OrderSaveResult Result(SaveStatus status, const QString& reason = {}) {
 }
 
 // What the waiter is told of an order paid or deleted elsewhere.
-QString GoneText(qint32 table, qint32 firstPlace, bool paid, qint32 newPlace, const QStringList& entries) {
-    QString text = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
-                   QString::number(table + 1) +
-                   (paid ? QStringLiteral(" оплачен на другом рабочем месте.")
-                         : QStringLiteral(" удалён или перенесён на другом рабочем месте."));
-    if (!entries.isEmpty())
-        text += (paid ? QStringLiteral(" Добавленное после оплаты записано новым заказом ")
-                      : QStringLiteral(" Добавленное после этого записано новым заказом ")) +
-                QString::number(newPlace + 1) + QStringLiteral(": ") + entries.join(QStringLiteral(", ")) + u'.';
-    return text;
+QString GoneText(const SaveTexts& texts, qint32 table, qint32 firstPlace, bool paid, qint32 newPlace,
+                 const QStringList& entries) {
+    if (entries.isEmpty())
+        return texts.about(paid ? SaveTextId::PaidElsewhere : SaveTextId::GoneElsewhere, table, firstPlace);
+    return texts.about(paid ? SaveTextId::PaidElsewhereAdded : SaveTextId::GoneElsewhereAdded, table, firstPlace)
+        .arg(QString::number(newPlace + 1), entries.join(QStringLiteral(", ")));
 }
 
 // A place already taken in the database by an order this workstation never
@@ -636,8 +630,9 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     if (AListStol* before = LiveOrderAt(table, order))
         SettleOrderWritesOf(before);
     AListStol* zakaz = LiveOrderAt(table, order);
+    SaveTexts texts = SaveTextsNow();
     if (!zakaz) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        early = Result(SaveStatus::Failed, texts[SaveTextId::NoSuchOrder]);
         return nullptr;
     }
     if (zakaz->PLStol.empty()) {
@@ -646,17 +641,15 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     }
     for (const auto& line : zakaz->PLStol)
         if (!line) {
-            early = Result(SaveStatus::Failed, QStringLiteral("В заказе пустая строка."));
+            early = Result(SaveStatus::Failed, texts[SaveTextId::EmptyLine]);
             return nullptr;
         }
     if (!ApplyWorker(table, order, *zakaz)) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                               QStringLiteral(": не выбран официант."));
+        early = Result(SaveStatus::Failed, texts.about(SaveTextId::NoWorker, table, order));
         return nullptr;
     }
     if (TheSettings().Klient && zakaz->Klient == 0) {
-        early = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                               QStringLiteral(": не указано число гостей."));
+        early = Result(SaveStatus::Failed, texts.about(SaveTextId::NoGuests, table, order));
         return nullptr;
     }
 
@@ -689,6 +682,7 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     c.compId = g.CompId;
     c.zavedFilter = g.ZavedFilterSql;
     c.askServerClock = ServerNowAsksServer();
+    c.texts = std::move(texts);
     c.logRow = log && c.settings.VestiLog;
     c.access = PlanServerAccessStep();
     std::set<qint32> keys;
@@ -723,235 +717,308 @@ std::shared_ptr<OrderWrite> TakeOrderWrite(qint32 table, qint32 order, bool log,
     return w;
 }
 
-void RunOrderWrite(OrderWrite& w) {
-    SaveContext& c = w.c;
-    AListStol* zakaz = &w.order;
-    const qint32 table = w.table;
-    qint32 order = w.firstPlace;
-    const qint32 firstPlace = order;
-    bool retriedConnection = false;
-    bool ended = false;
-    OrderSaveResult result = Result(SaveStatus::Failed);
-    for (int attempt = 0; attempt < kMaxSaveAttempts && !ended; ++attempt) {
-        {
-            const std::lock_guard lock(w.mu);
-            if (w.abandoned)
+namespace {
+
+// What one attempt of an order write came to.
+enum class AttemptEnd {
+    Again,     // the next attempt follows
+    Ended,     // the write ended (its result is set)
+    Abandoned, // given up: nothing is put back
+};
+
+// The order's key, times and ready marks before an attempt, put back when
+// the attempt fails.
+class OrderBefore {
+public:
+    explicit OrderBefore(AListStol& order)
+        : order_(order), key_(order.IDZAK), created_(order.DAT_SOZD), changed_(order.DAT_IZM) {
+        marks_.reserve(order.PLStol.size());
+        for (const auto& line : order.PLStol)
+            marks_.emplace_back(line->DAT_OTM, line->GotBl);
+    }
+    void restore() const {
+        order_.IDZAK = key_;
+        order_.DAT_SOZD = created_;
+        order_.DAT_IZM = changed_;
+        for (qsizetype i = 0; i < qsizetype(marks_.size()) && i < qsizetype(order_.PLStol.size()); ++i) {
+            order_.PLStol[i]->DAT_OTM = marks_[i].first;
+            order_.PLStol[i]->GotBl = marks_[i].second;
+        }
+    }
+
+private:
+    AListStol& order_;
+    qint32 key_;
+    TDateTime created_, changed_;
+    std::vector<std::pair<TDateTime, double>> marks_;
+};
+
+// The statements of one order write, attempt by attempt, on the copy only.
+class OrderWriteRun {
+public:
+    explicit OrderWriteRun(OrderWrite& w)
+        : w_(w), c_(w.c), zakaz_(&w.order), table_(w.table), order_(w.firstPlace), firstPlace_(w.firstPlace) {}
+
+    void run() {
+        bool ended = false;
+        for (int attempt = 0; attempt < kMaxSaveAttempts && !ended; ++attempt) {
+            const AttemptEnd end = tryOnce(attempt);
+            if (end == AttemptEnd::Abandoned)
                 return;
+            ended = end == AttemptEnd::Ended;
         }
-        // What the order looked like before, put back when the save fails.
-        const qint32 oldKey = zakaz->IDZAK;
-        const TDateTime oldCreated = zakaz->DAT_SOZD;
-        const TDateTime oldChanged = zakaz->DAT_IZM;
-        std::vector<std::pair<TDateTime, double>> oldMarks;
-        oldMarks.reserve(zakaz->PLStol.size());
-        for (const auto& line : zakaz->PLStol)
-            oldMarks.emplace_back(line->DAT_OTM, line->GotBl);
-        auto restore = [&] {
-            zakaz->IDZAK = oldKey;
-            zakaz->DAT_SOZD = oldCreated;
-            zakaz->DAT_IZM = oldChanged;
-            for (qsizetype i = 0; i < qsizetype(oldMarks.size()) && i < qsizetype(zakaz->PLStol.size()); ++i) {
-                zakaz->PLStol[i]->DAT_OTM = oldMarks[i].first;
-                zakaz->PLStol[i]->GotBl = oldMarks[i].second;
-            }
-        };
-        qint32 insertedKey = 0;
-        qint32 rewrittenKey = 0;
-        StoredOrderCopy sent; // what a rewrite wrote: its DAT_IZM and the lines here
+        if (!ended)
+            result_ = Result(SaveStatus::Failed, c_.texts.about(SaveTextId::KeepsChanging, table_, order_));
+        finish();
+    }
+
+private:
+    bool abandoned() {
+        const std::lock_guard lock(w_.mu);
+        return w_.abandoned;
+    }
+
+    AttemptEnd tryOnce(int attempt) {
+        if (abandoned())
+            return AttemptEnd::Abandoned;
+        const OrderBefore before(*zakaz_);
+        insertedKey_ = 0;
+        rewrittenKey_ = 0;
+        sent_ = {};
         try {
-            RunServerAccessStep(c.access);
-            const qint32 key = OpenOrderKey(c.zavedFilter, table, order, zakaz->IDZAK);
-            // The stored order of this copy was paid or deleted elsewhere
-            // since: it is never written again as an open order. What was
-            // entered here since the copy becomes a new order of its own.
-            if (zakaz->IDZAK > 0 && key != zakaz->IDZAK && w.goneKey == 0) {
-                const StoredOrderState gone = ReadStoredOrderState(zakaz->IDZAK);
-                if (gone == StoredOrderState::Paid || gone == StoredOrderState::Deleted) {
-                    const qint32 goneKey = zakaz->IDZAK;
-                    std::vector<AListStolB> base;
-                    if (const StoredOrderCopy* copy = c.copyOf(goneKey)) {
-                        base = copy->lines;
-                    } else {
-                        StolBList stored;
-                        LoadOrderLines(QStringLiteral("STOLB"), stored, goneKey);
-                        for (const auto& line : stored)
-                            base.push_back(*line);
-                    }
-                    StolBList added = LinesAddedSince(base, zakaz->PLStol);
-                    w.goneKey = goneKey;
-                    w.gonePaid = gone == StoredOrderState::Paid;
-                    w.goneEntries = UnsentEntries(nullptr, added);
-                    FreeRecordList(zakaz->PLStol);
-                    zakaz->PLStol = std::move(added);
-                    zakaz->IDZAK = 0;
-                    zakaz->NChek = 0;
-                    zakaz->BPChek = zakaz->BPChekR = false;
-                    zakaz->Avans = 0;
-                    zakaz->DAT_SOZD = 0;
-                    if (zakaz->PLStol.empty()) {
-                        result = Result(SaveStatus::Saved);
-                        ended = true;
-                        break;
-                    }
-                    w.totals = ComputeOrderTotalsWith(*zakaz, c.settings);
-                    continue;
-                }
+            RunServerAccessStep(c_.access);
+            const qint32 key = OpenOrderKey(c_.zavedFilter, table_, order_, zakaz_->IDZAK);
+            if (zakaz_->IDZAK > 0 && key != zakaz_->IDZAK && w_.goneKey == 0) {
+                if (const std::optional<AttemptEnd> end = takeGoneOrder())
+                    return *end;
             }
-            if (key > 0 && zakaz->IDZAK <= 0) {
-                // This workstation's own insert, whose commit answer was
-                // lost, is this order; anything else is another's.
-                auto& inDoubt = c.inDoubtInserts;
-                const auto it = inDoubt.find(key);
-                if (it == inDoubt.end() || it->second != std::pair{table, order})
-                    throw PlaceTaken{};
-                inDoubt.erase(it);
-                zakaz->IDZAK = key;
-            }
-            const TDateTime saveTime = c.askServerClock ? ServerClockOnLink() : NowDateTime();
-            DbTransaction tx;
-            Rewrite rw;
-            if (key > 0) {
-                sent.lines.clear();
-                for (const auto& line : zakaz->PLStol)
-                    sent.lines.push_back(*line);
-                rw = RewriteOrder(*zakaz, key, w.totals, saveTime, c);
-                zakaz->IDZAK = key;
-                if (rw.written) {
-                    rewrittenKey = key;
-                    sent.version = zakaz->DAT_IZM;
-                }
-            } else {
-                if (zakaz->NChek <= 0) {
-                    zakaz->NChek = c.checkCandidate;
-                    c.checkAssigned = true;
-                }
-                if (c.locked[order]) {
-                    tx.rollback();
-                    result =
-                        Result(SaveStatus::RefusedByServer, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                                                QStringLiteral(": заказ сейчас нельзя изменять."));
-                    ended = true;
-                    break;
-                }
-                if (!LockPlaceAndCheckFree(c, table, order, saveTime)) {
-                    tx.rollback();
-                    throw PlaceTaken{};
-                }
-                // The order was created with its first dish, not with its
-                // first save: the kitchen sorts the orders by this time.
-                if (zakaz->DAT_SOZD < 1)
-                    zakaz->DAT_SOZD = saveTime;
-                zakaz->DAT_IZM = saveTime;
-                const qint32 newKey = InsertOrder(table, order, *zakaz, w.totals, c);
-                insertedKey = newKey;
-                zakaz->IDZAK = newKey;
-                for (qsizetype i = 0; i < qsizetype(zakaz->PLStol.size()); ++i)
-                    InsertOrderLine(0, *zakaz->PLStol[i], newKey, qint32(i));
-                if (c.logRow)
-                    LogOrderAdded(c, newKey);
-            }
-            {
-                // A write given up before this point is not committed (its
-                // transaction goes back); one given up from now on may be
-                // stored all the same, and is known in doubt.
-                const std::lock_guard lock(w.mu);
-                if (w.abandoned)
-                    throw DbError(QStringLiteral("The save was given up before its commit"), DbErrorKind::Connection);
-                w.insertedKey = insertedKey;
-                w.rewrittenKey = rewrittenKey;
-                w.sent = sent;
-            }
-            tx.commit();
-            result = Result(SaveStatus::Saved);
-            w.written = key <= 0 || rw.written;
-            if (rw.merged) {
-                w.merged = true;
-                w.mergedLines = std::move(rw.lines);
-                w.clashes = std::move(rw.clashes);
-                result.merged = true;
-            }
-            if (order != firstPlace) {
-                result.movedTo = order;
-                result.reason = QStringLiteral("Заказ ") + QString::number(firstPlace + 1) + QStringLiteral(" стола ") +
-                                QString::number(table + 1) +
-                                QStringLiteral(" уже открыт на другом рабочем месте. Ваш заказ сохранён как заказ ") +
-                                QString::number(order + 1) + u'.';
-            }
-            ended = true;
+            if (key > 0 && zakaz_->IDZAK <= 0)
+                adoptInDoubtInsert(key);
+            return write(key);
         } catch (const PlaceTaken&) {
-            restore();
-            const qint32 j = FreePlaceFor(c, table, order);
-            if (j < 0) {
-                qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table + 1,
-                         order + 1);
-                result = Result(SaveStatus::RefusedByServer,
-                                QStringLiteral("Не сохранён ") + PlaceText(table, firstPlace) +
-                                    QStringLiteral(": на этом месте уже открыт заказ другого "
-                                                   "рабочего места, а свободного места у стола нет."));
-                ended = true;
-                break;
-            }
-            w.moves.emplace_back(order, j);
-            {
-                const std::lock_guard lock(w.mu);
-                w.movesSoFar = w.moves;
-                w.placeSoFar = j;
-            }
-            order = j;
-            zakaz->IDZAK = 0;
+            before.restore();
+            return placeTaken();
         } catch (const DbError& e) {
-            restore();
-            // The link went while the new row was committed: it may be
-            // stored. Found there later, it is known as this order's own.
-            if (e.kind() == DbErrorKind::Connection && insertedKey > 0)
-                c.inDoubtInserts[insertedKey] = {table, order};
-            if (e.kind() == DbErrorKind::Connection && rewrittenKey > 0)
-                c.inDoubtRewrites[rewrittenKey] = std::move(sent);
-            // Two workstations took the same place at once: the loser tries
-            // again and finds the winner's order.
-            if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
-                qInfo("Order %d.%d: another workstation was writing the same place; trying again", table + 1,
-                      order + 1);
-                continue;
-            }
-            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, qPrintable(e.detail()));
-            // A link the server dropped (it restarted) is opened again at
-            // once, and the save tried once more on the new one.
-            if (e.kind() == DbErrorKind::Connection && !retriedConnection) {
-                retriedConnection = true;
-                RunServerAccessStep(c.access);
-                if (IsDatabaseOpen() && !ConnectionLost())
-                    continue;
-            }
-            const SaveStatus status =
-                e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
-            result = Result(status, QStringLiteral("Не сохранён ") + PlaceText(table, order) + QStringLiteral(": ") +
-                                        QString::fromStdString(e.what()));
-            ended = true;
+            before.restore();
+            return failed(e, attempt);
         } catch (const std::exception& e) {
-            restore();
-            qWarning("Order %d.%d not saved: %s", table + 1, order + 1, e.what());
-            result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                                    QStringLiteral(": ошибка программы."));
-            ended = true;
+            before.restore();
+            qWarning("Order %d.%d not saved: %s", table_ + 1, order_ + 1, e.what());
+            result_ = Result(SaveStatus::Failed, c_.texts.about(SaveTextId::ProgramFault, table_, order_));
+            return AttemptEnd::Ended;
         }
     }
-    if (!ended)
-        result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(table, order) +
-                                                QStringLiteral(": другое рабочее место всё время меняет этот заказ."));
-    if (w.goneKey > 0 && result.status == SaveStatus::Saved) {
-        // Told where what was added went (its own place when it stayed).
-        result.movedTo = order;
-        result.reason = GoneText(table, firstPlace, w.gonePaid, order, w.goneEntries);
-        result.merged = true; // the order here is shown anew
+
+    // The stored order of this copy was paid or deleted elsewhere since: it
+    // is never written again as an open order. What was entered here since
+    // the copy becomes a new order of its own. Nothing when it is still open.
+    std::optional<AttemptEnd> takeGoneOrder() {
+        const StoredOrderState gone = ReadStoredOrderState(zakaz_->IDZAK);
+        if (gone != StoredOrderState::Paid && gone != StoredOrderState::Deleted)
+            return std::nullopt;
+        const qint32 goneKey = zakaz_->IDZAK;
+        std::vector<AListStolB> base;
+        if (const StoredOrderCopy* copy = c_.copyOf(goneKey)) {
+            base = copy->lines;
+        } else {
+            StolBList stored;
+            LoadOrderLines(QStringLiteral("STOLB"), stored, goneKey);
+            for (const auto& line : stored)
+                base.push_back(*line);
+        }
+        StolBList added = LinesAddedSince(base, zakaz_->PLStol);
+        w_.goneKey = goneKey;
+        w_.gonePaid = gone == StoredOrderState::Paid;
+        w_.goneEntries = UnsentEntries(nullptr, added);
+        FreeRecordList(zakaz_->PLStol);
+        zakaz_->PLStol = std::move(added);
+        zakaz_->IDZAK = 0;
+        zakaz_->NChek = 0;
+        zakaz_->BPChek = zakaz_->BPChekR = false;
+        zakaz_->Avans = 0;
+        zakaz_->DAT_SOZD = 0;
+        if (zakaz_->PLStol.empty()) {
+            result_ = Result(SaveStatus::Saved);
+            return AttemptEnd::Ended;
+        }
+        w_.totals = ComputeOrderTotalsWith(*zakaz_, c_.settings);
+        return AttemptEnd::Again;
     }
-    const std::lock_guard lock(w.mu);
-    if (w.abandoned)
-        return;
-    w.result = result;
-    w.place = order;
-    w.finished = true;
-}
+
+    // This workstation's own insert, whose commit answer was lost, is this
+    // order; anything else at its place is another's.
+    void adoptInDoubtInsert(qint32 key) {
+        auto& inDoubt = c_.inDoubtInserts;
+        const auto it = inDoubt.find(key);
+        if (it == inDoubt.end() || it->second != std::pair{table_, order_})
+            throw PlaceTaken{};
+        inDoubt.erase(it);
+        zakaz_->IDZAK = key;
+    }
+
+    // The order rewritten over its stored row `key`, or inserted when it has
+    // none, and committed.
+    AttemptEnd write(qint32 key) {
+        const TDateTime saveTime = c_.askServerClock ? ServerClockOnLink() : NowDateTime();
+        DbTransaction tx;
+        Rewrite rw;
+        if (key > 0) {
+            sent_.lines.clear();
+            for (const auto& line : zakaz_->PLStol)
+                sent_.lines.push_back(*line);
+            rw = RewriteOrder(*zakaz_, key, w_.totals, saveTime, c_);
+            zakaz_->IDZAK = key;
+            if (rw.written) {
+                rewrittenKey_ = key;
+                sent_.version = zakaz_->DAT_IZM;
+            }
+        } else if (!insert(tx, saveTime)) {
+            return AttemptEnd::Ended;
+        }
+        {
+            // A write given up before this point is not committed (its
+            // transaction goes back); one given up from now on may be
+            // stored all the same, and is known in doubt.
+            const std::lock_guard lock(w_.mu);
+            if (w_.abandoned)
+                throw DbError(QStringLiteral("The save was given up before its commit"), DbErrorKind::Connection);
+            w_.insertedKey = insertedKey_;
+            w_.rewrittenKey = rewrittenKey_;
+            w_.sent = sent_;
+        }
+        tx.commit();
+        committed(key, rw);
+        return AttemptEnd::Ended;
+    }
+
+    // A new row of the order and its lines. False (the result set) when the
+    // place may not be changed now.
+    bool insert(DbTransaction& tx, TDateTime saveTime) {
+        if (zakaz_->NChek <= 0) {
+            zakaz_->NChek = c_.checkCandidate;
+            c_.checkAssigned = true;
+        }
+        if (c_.locked[order_]) {
+            tx.rollback();
+            result_ = Result(SaveStatus::RefusedByServer, c_.texts.about(SaveTextId::OrderLocked, table_, order_));
+            return false;
+        }
+        if (!LockPlaceAndCheckFree(c_, table_, order_, saveTime)) {
+            tx.rollback();
+            throw PlaceTaken{};
+        }
+        // The order was created with its first dish, not with its first
+        // save: the kitchen sorts the orders by this time.
+        if (zakaz_->DAT_SOZD < 1)
+            zakaz_->DAT_SOZD = saveTime;
+        zakaz_->DAT_IZM = saveTime;
+        const qint32 newKey = InsertOrder(table_, order_, *zakaz_, w_.totals, c_);
+        insertedKey_ = newKey;
+        zakaz_->IDZAK = newKey;
+        for (qsizetype i = 0; i < qsizetype(zakaz_->PLStol.size()); ++i)
+            InsertOrderLine(0, *zakaz_->PLStol[i], newKey, qint32(i));
+        if (c_.logRow)
+            LogOrderAdded(c_, newKey);
+        return true;
+    }
+
+    void committed(qint32 key, Rewrite& rw) {
+        result_ = Result(SaveStatus::Saved);
+        w_.written = key <= 0 || rw.written;
+        if (rw.merged) {
+            w_.merged = true;
+            w_.mergedLines = std::move(rw.lines);
+            w_.clashes = std::move(rw.clashes);
+            result_.merged = true;
+        }
+        if (order_ != firstPlace_) {
+            result_.movedTo = order_;
+            result_.reason =
+                c_.texts.about(SaveTextId::SavedAtOtherPlace, table_, firstPlace_).arg(QString::number(order_ + 1));
+        }
+    }
+
+    // The place is another workstation's: the order goes to a free place of
+    // the table, when it has one.
+    AttemptEnd placeTaken() {
+        const qint32 j = FreePlaceFor(c_, table_, order_);
+        if (j < 0) {
+            qWarning("Order %d.%d not saved: the place is taken and the table has no free place", table_ + 1,
+                     order_ + 1);
+            result_ = Result(SaveStatus::RefusedByServer, c_.texts.about(SaveTextId::NoFreePlace, table_, firstPlace_));
+            return AttemptEnd::Ended;
+        }
+        w_.moves.emplace_back(order_, j);
+        {
+            const std::lock_guard lock(w_.mu);
+            w_.movesSoFar = w_.moves;
+            w_.placeSoFar = j;
+        }
+        order_ = j;
+        zakaz_->IDZAK = 0;
+        return AttemptEnd::Again;
+    }
+
+    AttemptEnd failed(const DbError& e, int attempt) {
+        // The link went while the new row was committed: it may be stored.
+        // Found there later, it is known as this order's own.
+        if (e.kind() == DbErrorKind::Connection && insertedKey_ > 0)
+            c_.inDoubtInserts[insertedKey_] = {table_, order_};
+        if (e.kind() == DbErrorKind::Connection && rewrittenKey_ > 0)
+            c_.inDoubtRewrites[rewrittenKey_] = std::move(sent_);
+        // Two workstations took the same place at once: the loser tries
+        // again and finds the winner's order.
+        if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
+            qInfo("Order %d.%d: another workstation was writing the same place; trying again", table_ + 1, order_ + 1);
+            return AttemptEnd::Again;
+        }
+        qWarning("Order %d.%d not saved: %s", table_ + 1, order_ + 1, qPrintable(e.detail()));
+        // A link the server dropped (it restarted) is opened again at once,
+        // and the save tried once more on the new one.
+        if (e.kind() == DbErrorKind::Connection && !retriedConnection_) {
+            retriedConnection_ = true;
+            RunServerAccessStep(c_.access);
+            if (IsDatabaseOpen() && !ConnectionLost())
+                return AttemptEnd::Again;
+        }
+        const SaveStatus status = e.kind() == DbErrorKind::Refused ? SaveStatus::RefusedByServer : SaveStatus::Failed;
+        result_ = Result(status, c_.texts.about(SaveTextId::StoppedBy, table_, order_).arg(c_.texts.of(e.kind())));
+        return AttemptEnd::Ended;
+    }
+
+    // The outcome handed to the UI thread, unless the write was given up.
+    void finish() {
+        if (w_.goneKey > 0 && result_.status == SaveStatus::Saved) {
+            // Told where what was added went (its own place when it stayed).
+            result_.movedTo = order_;
+            result_.reason = GoneText(c_.texts, table_, firstPlace_, w_.gonePaid, order_, w_.goneEntries);
+            result_.merged = true; // the order here is shown anew
+        }
+        const std::lock_guard lock(w_.mu);
+        if (w_.abandoned)
+            return;
+        w_.result = result_;
+        w_.place = order_;
+        w_.finished = true;
+    }
+
+    OrderWrite& w_;
+    SaveContext& c_;
+    AListStol* zakaz_;
+    const qint32 table_;
+    qint32 order_;
+    const qint32 firstPlace_;
+    bool retriedConnection_ = false;
+    OrderSaveResult result_ = Result(SaveStatus::Failed);
+    // Of the attempt under way.
+    qint32 insertedKey_ = 0;
+    qint32 rewrittenKey_ = 0;
+    StoredOrderCopy sent_; // what a rewrite wrote: its DAT_IZM and the lines here
+};
+
+} // namespace
+
+void RunOrderWrite(OrderWrite& w) { OrderWriteRun(w).run(); }
 
 namespace {
 
@@ -1037,8 +1104,9 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
             g.InDoubtRewrites[w.rewrittenKey] = w.sent;
         MovePlaces(w.table, w.live, w.movesSoFar);
         qWarning("Order %d.%d not saved: the database server gave no answer", w.table + 1, w.placeSoFar + 1);
-        w.result = Result(SaveStatus::Failed, QStringLiteral("Не сохранён ") + PlaceText(w.table, w.placeSoFar) +
-                                                  QStringLiteral(": ") + DbErrorStaffText(DbErrorKind::Connection));
+        w.result = Result(
+            SaveStatus::Failed,
+            w.c.texts.about(SaveTextId::StoppedBy, w.table, w.placeSoFar).arg(w.c.texts.of(DbErrorKind::Connection)));
         return w.result;
     }
     NoteServerAccessStep(w.c.access);
@@ -1067,7 +1135,7 @@ OrderSaveResult ApplyOrderWrite(OrderWrite& w) {
                           !SameLinesAsCopy(w.linesTaken, live->PLStol));
     MovePlaces(w.table, live, w.moves);
     if (PlaceOf(w.table, live) < 0) {
-        w.result = Result(SaveStatus::Failed, QStringLiteral("Такого заказа нет."));
+        w.result = Result(SaveStatus::Failed, c.texts[SaveTextId::NoSuchOrder]);
         return w.result;
     }
     if (c.checkAssigned && live->NChek <= 0) {

@@ -144,9 +144,6 @@ QByteArray ReadDishPicture(qint32 dishId, QChar sizeClass) {
     const QChar c = sizeClass.toUpper();
     if (c != u'B' && c != u'S' && c != u'M')
         return {};
-    // On a database thread the work running there reached the server first.
-    if (!OnDbThread())
-        PrepareServerAccess();
     return ReadBlob(QStringLiteral("BLUDO"), QStringLiteral("FOTO") + c, dishId);
 }
 
@@ -154,8 +151,6 @@ DishPictureInfo ReadDishPictureInfo(qint32 dishId, QChar sizeClass) {
     const QChar c = sizeClass.toUpper();
     if (c != u'B' && c != u'S' && c != u'M')
         return {};
-    if (!OnDbThread())
-        PrepareServerAccess();
     DbQuery q(QStringLiteral("select SIZE") + c + QStringLiteral(", RASSH from BLUDO where ID=") + SqlInt(dishId));
     DishPictureInfo info;
     if (q.execFirst()) {

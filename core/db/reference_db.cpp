@@ -458,7 +458,6 @@ void RefreshCardClientsSince(TDateTime since) {
     what.cards = true;
     what.cardsSince = since;
     const std::shared_ptr<CatalogueReload> w = TakeReload(what, false);
-    PrepareServerAccess();
     w->time = 0; // no stamp of its own
     RunCatalogueReload(*w);
     ApplyCatalogueReload(*w);

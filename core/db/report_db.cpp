@@ -7,7 +7,6 @@
 
 void LoadDayClosesFromDb(OwnedList<AListZDen>& into, TDateTime fromDay, TDateTime to, qint32 establishment,
                          qint32 workstation) {
-    PrepareServerAccess();
     DbQuery q(QStringLiteral("select * from ZAKDEN where ID_ZAV=:f0 and COMP=:f1 and KASDEN>=:f2 and KASDEN<=:f3 "
                              "order by KASDEN, SMENA, ID"));
     q.setInt(0, establishment);
@@ -53,7 +52,6 @@ void LoadDayClosesFromDb(OwnedList<AListZDen>& into, TDateTime fromDay, TDateTim
 }
 
 void LoadRemovedDishesFromDb(OwnedList<AListUdalBl>& into, TDateTime from, TDateTime to, qint32 establishment) {
-    PrepareServerAccess();
     DbQuery q(QStringLiteral(
         "select UDALBL.ID_BL, UDALBL.DAT, UDALBL.STOL, UDALBL.NCHET, UDALBL.KOL, UDALBL.SPIS, UDALBL.PRIM, "
         "BLUDO.NAZVA, OB.NAME from UDALBL left join BLUDO on UDALBL.ID_BL=BLUDO.ID left join OB on "
@@ -79,7 +77,6 @@ void LoadRemovedDishesFromDb(OwnedList<AListUdalBl>& into, TDateTime from, TDate
 }
 
 void LoadReturnsFromDb(OwnedList<AListVozvBl>& into, TDateTime from, TDateTime to, qint32 establishment) {
-    PrepareServerAccess();
     DbQuery q(QStringLiteral("select NDOC, DAT, IDBL, KOL, CENA, KASS from VOZVTOV where ID_ZAVED=:f0 and DAT>=:f1 "
                              "and DAT<=:f2 order by DAT"));
     q.setInt(0, establishment);

@@ -117,7 +117,6 @@ void DeleteCachedDishPhotos(qint32 dishId, const QString& fileName) {
 void DeleteDishPhotos(const AListBl& dish, const QString& fileName) {
     if (!IsNetworkMode())
         return;
-    PrepareServerAccess();
     ClearDishPictures(dish.ID);
     if (!dish.Foto.isEmpty())
         DeleteCachedDishPhotos(dish.ID, fileName);

@@ -9,6 +9,7 @@
 
 #include "core/model/exchange.h"
 #include "core/base/paths.h"
+#include "core/db/save_texts.h"
 #include "core/settings/settings.h"
 #include "core/storage/safe_file.h"
 #include "core/text/ui_line_ids.h"
@@ -19,6 +20,7 @@
 #include "shell/lang/qt_translations.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/lang/program_texts.h"
 #include "shell/work_area.h"
 
 #include <QDir>
@@ -190,6 +192,7 @@ LangState& TheLangState() { return State(); }
 void ResetLangState() {
     State() = StartState();
     SetUiLineProvider({});
+    SetSaveTextProvider({});
 }
 KAVIO_PROGRAM_RESET(ResetLangState, kResetRankShell + 20);
 
@@ -328,6 +331,8 @@ void ApplyLanguage(QWidget* root) {
         // From the first load on, the data core reads its UI lines here.
         if (!HasUiLineProvider())
             SetUiLineProvider([](int n) { return GetLangLine(n); });
+        if (!HasSaveTextProvider())
+            SetSaveTextProvider(SaveTextInUiLanguage);
 
         LangState& s = TheLangState();
         s.Memo1.clear();

@@ -1,5 +1,6 @@
 #include "shell/lang/program_texts.h"
 
+#include "core/db/save_texts.h"
 #include "core/settings/settings.h"
 #include "shell/lang/lang.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::LineCorrectionReplacedElsewhere) + 1;
+constexpr int kTextCount = int(ProgramTextId::OrderSaveGoneElsewhereAdded) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -129,7 +130,22 @@ const Language kLanguages[] = {
             "Заказ стола %1 перенесён, оплачен или удалён в зале: отметка «Готово» не записана. Если заказ перенесён, отметьте блюдо на его новой панели.",
             // A correction typed here met by a change stored elsewhere
             "Заказ %1 стола %2: к количеству «%3», исправленному здесь на %4, на другом рабочем месте добавлено %5: теперь %6.",
-            "Заказ %1 стола %2: количество «%3», исправленное здесь на %4, исправлено на другом рабочем месте на %5."}},
+            "Заказ %1 стола %2: количество «%3», исправленное здесь на %4, исправлено на другом рабочем месте на %5.",
+            // An order's save
+            kRussianSaveTexts[0],
+            kRussianSaveTexts[1],
+            kRussianSaveTexts[2],
+            kRussianSaveTexts[3],
+            kRussianSaveTexts[4],
+            kRussianSaveTexts[5],
+            kRussianSaveTexts[6],
+            kRussianSaveTexts[7],
+            kRussianSaveTexts[8],
+            kRussianSaveTexts[9],
+            kRussianSaveTexts[10],
+            kRussianSaveTexts[11],
+            kRussianSaveTexts[12],
+            kRussianSaveTexts[13]}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -242,7 +258,22 @@ const Language kLanguages[] = {
             "The order of table %1 was moved, paid or deleted in the hall, so the ready mark was not stored. If the order was moved, tick the dish on its new panel.",
             // A correction typed here met by a change stored elsewhere
             "Order %1 of table %2: %5 was added at another workstation to the quantity of \"%3\" corrected here to %4; it is now %6.",
-            "Order %1 of table %2: the quantity of \"%3\" corrected here to %4 was corrected at another workstation to %5."}},
+            "Order %1 of table %2: the quantity of \"%3\" corrected here to %4 was corrected at another workstation to %5.",
+            // An order's save
+            "There is no such order.",
+            "The order holds an empty line.",
+            "Order %1 of table %2 not saved: no waiter is chosen.",
+            "Order %1 of table %2 not saved: the number of guests is not given.",
+            "Order %1 of table %2 not saved: the order cannot be changed now.",
+            "Order %1 of table %2 not saved: an order of another workstation is already open at this place, and the table has no free place.",
+            "Order %1 of table %2 not saved: another workstation keeps changing this order.",
+            "Order %1 of table %2 not saved: an error of the program.",
+            "Order %1 of table %2 not saved: %3",
+            "Order %1 of table %2 is already open at another workstation. Your order was saved as order %3.",
+            "Order %1 of table %2 was paid at another workstation.",
+            "Order %1 of table %2 was paid at another workstation. What was added after the payment was saved as new order %3: %4.",
+            "Order %1 of table %2 was deleted or moved at another workstation.",
+            "Order %1 of table %2 was deleted or moved at another workstation. What was added after that was saved as new order %3: %4."}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -355,7 +386,22 @@ const Language kLanguages[] = {
             "Замовлення столу %1 перенесено, оплачено або видалено в залі: позначку «Готово» не записано. Якщо замовлення перенесено, позначте страву на його новій панелі.",
             // A correction typed here met by a change stored elsewhere
             "Замовлення %1 столу %2: до кількості «%3», виправленої тут на %4, на іншому робочому місці додано %5: тепер %6.",
-            "Замовлення %1 столу %2: кількість «%3», виправлену тут на %4, виправлено на іншому робочому місці на %5."}},
+            "Замовлення %1 столу %2: кількість «%3», виправлену тут на %4, виправлено на іншому робочому місці на %5.",
+            // An order's save
+            "Такого замовлення немає.",
+            "У замовленні порожній рядок.",
+            "Не збережено замовлення %1 столу %2: не вибрано офіціанта.",
+            "Не збережено замовлення %1 столу %2: не вказано кількість гостей.",
+            "Не збережено замовлення %1 столу %2: замовлення зараз не можна змінювати.",
+            "Не збережено замовлення %1 столу %2: на цьому місці вже відкрито замовлення іншого робочого місця, а вільного місця біля столу немає.",
+            "Не збережено замовлення %1 столу %2: інше робоче місце весь час змінює це замовлення.",
+            "Не збережено замовлення %1 столу %2: помилка програми.",
+            "Не збережено замовлення %1 столу %2: %3",
+            "Замовлення %1 столу %2 вже відкрито на іншому робочому місці. Ваше замовлення збережено як замовлення %3.",
+            "Замовлення %1 столу %2 оплачено на іншому робочому місці.",
+            "Замовлення %1 столу %2 оплачено на іншому робочому місці. Додане після оплати записано новим замовленням %3: %4.",
+            "Замовлення %1 столу %2 видалено або перенесено на іншому робочому місці.",
+            "Замовлення %1 столу %2 видалено або перенесено на іншому робочому місці. Додане після цього записано новим замовленням %3: %4."}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -468,7 +514,22 @@ const Language kLanguages[] = {
             "Заказ стала %1 перанесены, аплачаны або выдалены ў зале: адзнака «Гатова» не запісана. Калі заказ перанесены, адзначце страву на яго новай панэлі.",
             // A correction typed here met by a change stored elsewhere
             "Заказ %1 стала %2: да колькасці «%3», выпраўленай тут на %4, на іншым працоўным месцы дададзена %5: цяпер %6.",
-            "Заказ %1 стала %2: колькасць «%3», выпраўленую тут на %4, выпраўлена на іншым працоўным месцы на %5."}},
+            "Заказ %1 стала %2: колькасць «%3», выпраўленую тут на %4, выпраўлена на іншым працоўным месцы на %5.",
+            // An order's save
+            "Такога заказа няма.",
+            "У заказе пусты радок.",
+            "Не захаваны заказ %1 стала %2: не выбраны афіцыянт.",
+            "Не захаваны заказ %1 стала %2: не пазначана колькасць гасцей.",
+            "Не захаваны заказ %1 стала %2: заказ зараз нельга змяняць.",
+            "Не захаваны заказ %1 стала %2: на гэтым месцы ўжо адкрыты заказ іншага працоўнага месца, а вольнага месца ля стала няма.",
+            "Не захаваны заказ %1 стала %2: іншае працоўнае месца ўвесь час змяняе гэты заказ.",
+            "Не захаваны заказ %1 стала %2: памылка праграмы.",
+            "Не захаваны заказ %1 стала %2: %3",
+            "Заказ %1 стала %2 ужо адкрыты на іншым працоўным месцы. Ваш заказ захаваны як заказ %3.",
+            "Заказ %1 стала %2 аплачаны на іншым працоўным месцы.",
+            "Заказ %1 стала %2 аплачаны на іншым працоўным месцы. Дададзенае пасля аплаты запісана новым заказам %3: %4.",
+            "Заказ %1 стала %2 выдалены або перанесены на іншым працоўным месцы.",
+            "Заказ %1 стала %2 выдалены або перанесены на іншым працоўным месцы. Дададзенае пасля гэтага запісана новым заказам %3: %4."}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -581,7 +642,22 @@ const Language kLanguages[] = {
             "Zamówienie stolika %1 zostało przeniesione, opłacone lub usunięte na sali, więc znacznik „Gotowe” nie został zapisany. Jeśli zamówienie przeniesiono, zaznacz danie na jego nowym panelu.",
             // A correction typed here met by a change stored elsewhere
             "Zamówienie %1 stolika %2: do ilości „%3” poprawionej tutaj na %4 na innym stanowisku dodano %5: teraz %6.",
-            "Zamówienie %1 stolika %2: ilość „%3” poprawioną tutaj na %4 poprawiono na innym stanowisku na %5."}},
+            "Zamówienie %1 stolika %2: ilość „%3” poprawioną tutaj na %4 poprawiono na innym stanowisku na %5.",
+            // An order's save
+            "Nie ma takiego zamówienia.",
+            "W zamówieniu jest pusta pozycja.",
+            "Nie zapisano zamówienia %1 stolika %2: nie wybrano kelnera.",
+            "Nie zapisano zamówienia %1 stolika %2: nie podano liczby gości.",
+            "Nie zapisano zamówienia %1 stolika %2: tego zamówienia nie można teraz zmieniać.",
+            "Nie zapisano zamówienia %1 stolika %2: na tym miejscu jest już otwarte zamówienie innego stanowiska, a przy stoliku nie ma wolnego miejsca.",
+            "Nie zapisano zamówienia %1 stolika %2: inne stanowisko cały czas zmienia to zamówienie.",
+            "Nie zapisano zamówienia %1 stolika %2: błąd programu.",
+            "Nie zapisano zamówienia %1 stolika %2: %3",
+            "Zamówienie %1 stolika %2 jest już otwarte na innym stanowisku. Twoje zamówienie zapisano jako zamówienie %3.",
+            "Zamówienie %1 stolika %2 zostało opłacone na innym stanowisku.",
+            "Zamówienie %1 stolika %2 zostało opłacone na innym stanowisku. To, co dodano po opłaceniu, zapisano jako nowe zamówienie %3: %4.",
+            "Zamówienie %1 stolika %2 zostało usunięte lub przeniesione na innym stanowisku.",
+            "Zamówienie %1 stolika %2 zostało usunięte lub przeniesione na innym stanowisku. To, co dodano potem, zapisano jako nowe zamówienie %3: %4."}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -694,7 +770,22 @@ const Language kLanguages[] = {
             "Поръчката на маса %1 е преместена, платена или изтрита в залата: отметката „Готово“ не е записана. Ако поръчката е преместена, отметнете ястието в новия ѝ панел.",
             // A correction typed here met by a change stored elsewhere
             "Поръчка %1 на маса %2: към количеството „%3“, поправено тук на %4, на друго работно място е добавено %5: сега %6.",
-            "Поръчка %1 на маса %2: количеството „%3“, поправено тук на %4, е поправено на друго работно място на %5."}},
+            "Поръчка %1 на маса %2: количеството „%3“, поправено тук на %4, е поправено на друго работно място на %5.",
+            // An order's save
+            "Няма такава поръчка.",
+            "В поръчката има празен ред.",
+            "Поръчка %1 на маса %2 не е записана: не е избран сервитьор.",
+            "Поръчка %1 на маса %2 не е записана: не е посочен броят на гостите.",
+            "Поръчка %1 на маса %2 не е записана: поръчката не може да се променя сега.",
+            "Поръчка %1 на маса %2 не е записана: на това място вече е отворена поръчка на друго работно място, а на масата няма свободно място.",
+            "Поръчка %1 на маса %2 не е записана: друго работно място непрекъснато променя тази поръчка.",
+            "Поръчка %1 на маса %2 не е записана: грешка в програмата.",
+            "Поръчка %1 на маса %2 не е записана: %3",
+            "Поръчка %1 на маса %2 вече е отворена на друго работно място. Вашата поръчка е записана като поръчка %3.",
+            "Поръчка %1 на маса %2 е платена на друго работно място.",
+            "Поръчка %1 на маса %2 е платена на друго работно място. Добавеното след плащането е записано като нова поръчка %3: %4.",
+            "Поръчка %1 на маса %2 е изтрита или преместена на друго работно място.",
+            "Поръчка %1 на маса %2 е изтрита или преместена на друго работно място. Добавеното след това е записано като нова поръчка %3: %4."}},
 };
 // clang-format on
 
@@ -724,6 +815,30 @@ QString ProgramTextIn(const QString& languageCode, ProgramTextId id) {
     if (!texts)
         texts = Find(QString::fromLatin1(FallbackCode(languageCode)));
     return QString::fromUtf8((*texts)[size_t(id)]);
+}
+
+QString SaveTextInUiLanguage(SaveTextId id) {
+    switch (id) {
+    case SaveTextId::NoSuchOrder: return ProgramText(ProgramTextId::OrderSaveNoSuchOrder);
+    case SaveTextId::EmptyLine: return ProgramText(ProgramTextId::OrderSaveEmptyLine);
+    case SaveTextId::NoWorker: return ProgramText(ProgramTextId::OrderSaveNoWorker);
+    case SaveTextId::NoGuests: return ProgramText(ProgramTextId::OrderSaveNoGuests);
+    case SaveTextId::OrderLocked: return ProgramText(ProgramTextId::OrderSaveLocked);
+    case SaveTextId::NoFreePlace: return ProgramText(ProgramTextId::OrderSaveNoFreePlace);
+    case SaveTextId::KeepsChanging: return ProgramText(ProgramTextId::OrderSaveKeepsChanging);
+    case SaveTextId::ProgramFault: return ProgramText(ProgramTextId::OrderSaveProgramFault);
+    case SaveTextId::StoppedBy: return ProgramText(ProgramTextId::OrderSaveStoppedBy);
+    case SaveTextId::SavedAtOtherPlace: return ProgramText(ProgramTextId::OrderSavedAtOtherPlace);
+    case SaveTextId::PaidElsewhere: return ProgramText(ProgramTextId::OrderSavePaidElsewhere);
+    case SaveTextId::PaidElsewhereAdded: return ProgramText(ProgramTextId::OrderSavePaidElsewhereAdded);
+    case SaveTextId::GoneElsewhere: return ProgramText(ProgramTextId::OrderSaveGoneElsewhere);
+    case SaveTextId::GoneElsewhereAdded: return ProgramText(ProgramTextId::OrderSaveGoneElsewhereAdded);
+    case SaveTextId::DbNoLink: return ProgramText(ProgramTextId::DbNoLink);
+    case SaveTextId::DbConflict: return ProgramText(ProgramTextId::DbConflict);
+    case SaveTextId::DbRefused: return ProgramText(ProgramTextId::DbRefused);
+    case SaveTextId::DbFailed: return ProgramText(ProgramTextId::DbFailed);
+    }
+    return {};
 }
 
 QString ProgramText(ProgramTextId id) {

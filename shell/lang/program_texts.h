@@ -123,7 +123,27 @@ enum class ProgramTextId {
     // A correction typed here, stored, then met by a change stored elsewhere
     LineCorrectionAddedElsewhere,    // %1 order, %2 table, %3 dish, %4 corrected here, %5 added elsewhere, %6 now
     LineCorrectionReplacedElsewhere, // %1 order, %2 table, %3 dish, %4 corrected here, %5 corrected elsewhere
+    // An order's save (%1 order, %2 table unless said otherwise)
+    OrderSaveNoSuchOrder,        // the order to save is not there
+    OrderSaveEmptyLine,          // the order holds an empty line
+    OrderSaveNoWorker,           // not saved: no waiter chosen
+    OrderSaveNoGuests,           // not saved: no number of guests
+    OrderSaveLocked,             // not saved: the order may not be changed now
+    OrderSaveNoFreePlace,        // not saved: the place is another's and the table has no free one
+    OrderSaveKeepsChanging,      // not saved: another workstation keeps changing it
+    OrderSaveProgramFault,       // not saved: an error of the program
+    OrderSaveStoppedBy,          // not saved: %3 what the database said
+    OrderSavedAtOtherPlace,      // %3 the place the order was saved at instead
+    OrderSavePaidElsewhere,      // the stored order was paid at another workstation
+    OrderSavePaidElsewhereAdded, // the same; %3 the new order, %4 what was added after the payment
+    OrderSaveGoneElsewhere,      // the stored order was deleted or moved at another workstation
+    OrderSaveGoneElsewhereAdded, // the same; %3 the new order, %4 what was added after that
 };
+
+enum class SaveTextId;
+// The text of an order's save (core/db/save_texts.h) in the language of
+// LangIndex.
+QString SaveTextInUiLanguage(SaveTextId id);
 
 // The text in the language of LangIndex (TheSettings()).
 QString ProgramText(ProgramTextId id);

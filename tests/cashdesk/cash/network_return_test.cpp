@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -588,6 +589,75 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
         EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key) + " and KOLR=2"),
                   1 - c.returnsAfter);
     }
+}
+
+// At a server that gives no answer, the cashier gives up a read of the
+// returns; its call is cut at its bound, so the link is lost, and the refresh
+// meets the silent server too. He taps again: the link's opening again waits
+// in the wait he can cancel, with the read itself, never in a wait of the
+// window, and the tap comes back.
+TEST_F(NetworkReturn, ATapAfterALostLinkOpensItAgainInsideTheWait) {
+    SetDbReconnectPauseMs(500);
+    TAForm1 form;
+    struct Case {
+        const char* name;
+        const char* button; // tapped in the returns dialog; null: the menu item that opens it
+    };
+    const Case cases[] = {
+        {"opening the returns", nullptr},
+        {"finding the check", "Button_PokZakaz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 opened = -1, tap = -1;
+        bool measuring = false;
+        QElapsedTimer clock;
+        auto waitHandler = [&](QDialog& wait) {
+            if (measuring && opened < 0)
+                opened = clock.elapsed();
+            Idle(300);
+            if (auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel")))
+                cancel->click();
+            return wait.result();
+        };
+        dialogs->waitHandlers = {waitHandler, waitHandler, waitHandler, waitHandler};
+        dialogs->dialogHandlers.clear();
+        // The first tap, given up; its call is cut once its bound passed, and
+        // the refresh meets the silent server.
+        auto afterALostLink = [&](const std::function<void()>& tapIt) {
+            proxy->hang(true);
+            tapIt();
+            Idle(int(testsupport::HungServerBoundMs()) + 1500);
+            testsupport::RunRefreshPass();
+            dialogs->waits.clear();
+            measuring = true;
+            clock.start();
+            tapIt();
+            tap = clock.elapsed();
+        };
+        if (c.button) {
+            dialogs->dialogHandlers.push_back([&](QDialog& d) {
+                auto& f = static_cast<TAForm51&>(d);
+                f.Edit_NChek->setText(QStringLiteral("7"));
+                afterALostLink([&] { f.findChild<QPushButton*>(QString::fromLatin1(c.button))->click(); });
+                return f.result();
+            });
+            form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger();
+        } else {
+            afterALostLink([&] { form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger(); });
+        }
+        std::cout << "[ figure ] " << c.name << " after a lost link: the wait opened after " << opened
+                  << " ms; the tap came back after " << tap << " ms\n";
+        EXPECT_FALSE(dialogs->waits.isEmpty());
+        EXPECT_GE(opened, 0);
+        EXPECT_LT(opened, testsupport::HungServerBoundMs());
+        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+        // Once the server answers, the returns read again.
+        proxy->hang(false);
+        Idle(int(testsupport::HungServerBoundMs()) + 1500);
+        testsupport::RunRefreshPass();
+    }
+    SetDbReconnectPauseMs(15000);
 }
 
 } // namespace

@@ -332,4 +332,46 @@ TEST_F(OneOrderOnTwoHalls, AWaiterWhoseStoredCorrectionAnotherHallChangedIsTold)
     }
 }
 
+// The waiter is told in the language the program speaks: the other hall pays
+// the order of table 3, this waiter adds a tea, and the refresh writes it.
+struct UiLanguageCase {
+    const char* name;
+    int langIndex;
+    const char* told;
+};
+
+class OrderPaidElsewhereInTheUiLanguage : public OneOrderOnTwoHalls,
+                                          public ::testing::WithParamInterface<UiLanguageCase> {
+protected:
+    void ConfigureRestaurant(Settings& s) override {
+        OneOrderOnTwoHalls::ConfigureRestaurant(s);
+        s.LangIndex = GetParam().langIndex;
+    }
+};
+
+TEST_P(OrderPaidElsewhereInTheUiLanguage, TheWaiterIsToldWhereTheAddedDishWent) {
+    Start();
+    const qint32 key = storedSoups();
+    ASSERT_GT(key, 0);
+    ShowPassingNotice(QString(), 1);
+    const QString t = SqlReal(NowDateTime());
+    ASSERT_TRUE(
+        other->write({"update STOL set DAT_OPL=" + t + ", DAT_IZM=" + t + ", OPL_COMP=2 where ID=" + SqlInt(key)}));
+    ASSERT_TRUE(Order(1));
+    EXPECT_TRUE(refreshUntil([&] { return order(2).IDZAK != key && order(2).ZapBD; }));
+    EXPECT_EQ(open(2), QStringList{"101:1"});
+    EXPECT_EQ(notice().toStdString(), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, OrderPaidElsewhereInTheUiLanguage,
+    ::testing::Values(
+        UiLanguageCase{"Russian", 0,
+                       "Заказ 1 стола 3 оплачен на другом рабочем месте. Добавленное после оплаты записано новым "
+                       "заказом 1: Чай 1."},
+        UiLanguageCase{"English", 1,
+                       "Order 1 of table 3 was paid at another workstation. What was added after the payment was "
+                       "saved as new order 1: Чай 1."}),
+    [](const ::testing::TestParamInfo<UiLanguageCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -28,8 +28,10 @@
 #include <QAbstractButton>
 #include <QDate>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -194,6 +196,22 @@ TEST_F(RestartPaths, EachActionAfterTheServerRestartedDoesItsWork) {
              click(root, "Button_Vostanov");
          },
          [&] { return CountRows(QStringLiteral("select count(*) from STOL where ID=%1").arg(key)) == 1; }},
+        {"\"Изменить\" an establishment", [&] { ++table; },
+         [&] {
+             QWidget* root = databasePage(today);
+             auto* list = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"));
+             ASSERT_TRUE(list && list->topLevelItemCount() > 0);
+             list->setCurrentItem(list->topLevelItem(0));
+             for (const auto& [name, text] : {std::pair{"Edit_PREDPR", QStringLiteral("ООО Кафе")},
+                                              std::pair{"Edit_ZAVED", QStringLiteral("Зал %1").arg(table)}})
+                 if (auto* edit = root->findChild<QLineEdit*>(QString::fromLatin1(name)))
+                     edit->setText(text);
+             click(root, "Button_DB_Korrk");
+         },
+         [&] {
+             return CountRows(QStringLiteral("select count(*) from ZAVED where ID=1 and ZAVED='Зал %1'").arg(table)) ==
+                    1;
+         }},
     };
     struct When {
         const char* what;
