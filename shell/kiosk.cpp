@@ -1,5 +1,6 @@
 #include "shell/kiosk.h"
 
+#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "shell/main_window.h"
 
@@ -9,6 +10,9 @@
 #include <algorithm>
 
 namespace {
+// The normal place a window opened maximised was given (a dynamic property).
+constexpr char kGivenNormalPlace[] = "kavioGivenNormalPlace";
+
 void SetFrameless(TAForm1* w, bool on) {
     if (w->windowFlags().testFlag(Qt::FramelessWindowHint) == on)
         return;
@@ -18,6 +22,27 @@ void SetFrameless(TAForm1* w, bool on) {
         w->reshowing = true;
         w->show();
         w->reshowing = false;
+    }
+}
+
+// The window at `place` (the frame's top left, the window's own size), and
+// maximised over it when it was maximised last.
+void PutMainWindowAt(TAForm1* w, const QRect& place) {
+    const bool maximized = MainWindowMaximized();
+    // Shown maximised already: its normal place was given with the state.
+    if (maximized && w->isMaximized())
+        return;
+    if (w->isMaximized())
+        w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    w->resize(place.size());
+    w->move(place.topLeft());
+    // Before the first show the state goes with the window's first map, so
+    // that the window manager opens it maximised over the normal place. The
+    // window then reports that place as it was given, without its frame,
+    // until the window manager shows it normal.
+    if (maximized) {
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        w->setProperty(kGivenNormalPlace, w->normalGeometry());
     }
 }
 } // namespace
@@ -33,13 +58,17 @@ void EnterKioskMode() {
         return;
     QScreen* screen = w->screen();
     const QRect full = screen ? screen->geometry() : w->geometry();
-    // A window that does not fill the screen is the place to come back to.
-    if (w->height() != full.height() && w->width() != full.width()) {
+    // A window that does not fill the screen is the place to come back to; a
+    // maximised one comes back maximised, over its own normal place.
+    if (w->isMaximized()) {
+        TakeMainWindowPlace();
+    } else if (w->height() != full.height() && w->width() != full.width()) {
         Settings& s = TheSettings();
         s.MainHeight = w->height();
         s.MainWidth = w->width();
         s.MainLeft = w->x();
         s.MainTop = w->y();
+        SetMainWindowMaximized(false);
     }
     SetFrameless(w, true);
     w->setGeometry(full);
@@ -55,23 +84,31 @@ void LeaveKioskMode() {
     SetFrameless(w, false);
     w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
     const Settings& s = TheSettings();
-    if (s.MainWidth > 0 && s.MainHeight > 0) {
-        w->resize(s.MainWidth, s.MainHeight);
-        w->move(s.MainLeft, s.MainTop);
-    }
+    if (s.MainWidth > 0 && s.MainHeight > 0)
+        PutMainWindowAt(w, QRect(s.MainLeft, s.MainTop, s.MainWidth, s.MainHeight));
     w->activateWindow();
 }
 
 void TakeMainWindowPlace() {
     TAForm1* w = AForm1();
-    if (!w || InKioskMode() || w->isMaximized() || w->isFullScreen() || w->isMinimized())
+    // A window not shown yet has no place of its own: the kept one stays.
+    if (!w || !w->isVisible() || InKioskMode() || w->isFullScreen() || w->isMinimized())
         return;
     Settings& s = TheSettings();
-    const QRect frame = w->frameGeometry();
-    s.MainLeft = frame.x();
-    s.MainTop = frame.y();
-    s.MainWidth = w->width();
-    s.MainHeight = w->height();
+    const bool maximized = w->isMaximized();
+    // A maximised window keeps the normal place it goes back to; while the
+    // window manager has not yet told it, the place taken before stays.
+    const QRect normal = maximized ? w->normalGeometry() : w->geometry();
+    const bool given = maximized && normal == w->property(kGivenNormalPlace).toRect();
+    if (normal.isValid() && !given && !(maximized && normal.size() == w->size())) {
+        // The place is the frame's, the size the window's own.
+        const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+        s.MainLeft = normal.x() - frame.x();
+        s.MainTop = normal.y() - frame.y();
+        s.MainWidth = normal.width();
+        s.MainHeight = normal.height();
+    }
+    SetMainWindowMaximized(maximized);
 }
 
 void ApplyMainWindowPlace() {
@@ -90,6 +127,5 @@ void ApplyMainWindowPlace() {
             place.moveTo(std::clamp(place.x(), room.left(), room.right() - place.width() + 1),
                          std::clamp(place.y(), room.top(), room.bottom() - place.height() + 1));
     }
-    w->resize(place.size());
-    w->move(place.topLeft());
+    PutMainWindowAt(w, place);
 }
