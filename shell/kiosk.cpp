@@ -10,8 +10,11 @@
 #include <algorithm>
 
 namespace {
-// The normal place a window opened maximised was given (a dynamic property).
-constexpr char kGivenNormalPlace[] = "kavioGivenNormalPlace";
+// The last two places the normal window was seen at (dynamic properties): a
+// window manager's maximising resize may come before the window knows it is
+// maximised, and then the place before it is the normal one.
+constexpr char kSeenNormalPlace[] = "kavioSeenNormalPlace";
+constexpr char kSeenBeforePlace[] = "kavioSeenBeforePlace";
 
 void SetFrameless(TAForm1* w, bool on) {
     if (w->windowFlags().testFlag(Qt::FramelessWindowHint) == on)
@@ -37,13 +40,9 @@ void PutMainWindowAt(TAForm1* w, const QRect& place) {
     w->resize(place.size());
     w->move(place.topLeft());
     // Before the first show the state goes with the window's first map, so
-    // that the window manager opens it maximised over the normal place. The
-    // window then reports that place as it was given, without its frame,
-    // until the window manager shows it normal.
-    if (maximized) {
+    // that the window manager opens it maximised over the normal place.
+    if (maximized)
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
-        w->setProperty(kGivenNormalPlace, w->normalGeometry());
-    }
 }
 } // namespace
 
@@ -89,6 +88,19 @@ void LeaveKioskMode() {
     w->activateWindow();
 }
 
+void NoteMainWindowPlace() {
+    TAForm1* w = AForm1();
+    if (!w || !w->isVisible() || (w->windowState() & ~Qt::WindowActive) != Qt::WindowNoState || InKioskMode())
+        return;
+    const QRect seen(w->frameGeometry().topLeft(), w->size());
+    const QRect last = w->property(kSeenNormalPlace).toRect();
+    if (last == seen)
+        return;
+    if (last.isValid())
+        w->setProperty(kSeenBeforePlace, last);
+    w->setProperty(kSeenNormalPlace, seen);
+}
+
 void TakeMainWindowPlace() {
     TAForm1* w = AForm1();
     // A window not shown yet has no place of its own: the kept one stays.
@@ -96,15 +108,19 @@ void TakeMainWindowPlace() {
         return;
     Settings& s = TheSettings();
     const bool maximized = w->isMaximized();
-    // A maximised window keeps the normal place it goes back to; while the
-    // window manager has not yet told it, the place taken before stays.
-    const QRect normal = maximized ? w->normalGeometry() : w->geometry();
-    const bool given = maximized && normal == w->property(kGivenNormalPlace).toRect();
-    if (normal.isValid() && !given && !(maximized && normal.size() == w->size())) {
+    // A maximised window keeps the normal place it goes back to, as it was
+    // last seen; a window opened maximised and never normal since keeps the
+    // place it was given.
+    QRect normal(w->frameGeometry().topLeft(), w->size());
+    if (maximized) {
+        normal = w->property(kSeenNormalPlace).toRect();
+        if (normal.size() == w->size())
+            normal = w->property(kSeenBeforePlace).toRect();
+    }
+    if (normal.isValid() && !(maximized && normal.size() == w->size())) {
         // The place is the frame's, the size the window's own.
-        const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
-        s.MainLeft = normal.x() - frame.x();
-        s.MainTop = normal.y() - frame.y();
+        s.MainLeft = normal.x();
+        s.MainTop = normal.y();
         s.MainWidth = normal.width();
         s.MainHeight = normal.height();
     }

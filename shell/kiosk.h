@@ -14,6 +14,10 @@ bool InKioskMode();
 // normal place; nothing is taken while kiosk mode fills the screen, or from
 // a window minimised or not shown: the remembered place stays.
 void TakeMainWindowPlace();
+// The place and size of the main window as it is moved and sized while it is
+// normal (not maximised, minimised or in kiosk mode), kept on the window for
+// TakeMainWindowPlace: the normal place of a window maximised later.
+void NoteMainWindowPlace();
 // The kept place and size applied to the main window (the start, after the
 // data file was read), maximised when it was maximised last; a place off
 // every screen moves into the primary one.
