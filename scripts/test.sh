@@ -3,7 +3,9 @@
 # loopback address with a fresh test database and a private CUPS server with
 # a test queue, and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-kavio_install "${kavio_packages_build[@]}" xvfb xauth
+# xvfb, openbox and wmctrl: the tests of real windows on a virtual screen,
+# with a window manager that moves, sizes, maximises and closes them.
+kavio_install "${kavio_packages_build[@]}" xvfb xauth openbox wmctrl
 kavio_build
 
 kavio_test_servers_stop() {

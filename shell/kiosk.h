@@ -9,9 +9,16 @@ void LeaveKioskMode();
 bool InKioskMode();
 
 // The main window's place and size into MainLeft, MainTop, MainWidth and
-// MainHeight, as the data file keeps them (not while kiosk mode fills the
-// screen or the window is maximised: the remembered place stays).
+// MainHeight, as the data file keeps them, and whether it is maximised into
+// the workstation's kavio.conf (MainMaximized). A maximised window gives its
+// normal place; nothing is taken while kiosk mode fills the screen, or from
+// a window minimised or not shown: the remembered place stays.
 void TakeMainWindowPlace();
+// The place and size of the main window as it is moved and sized while it is
+// normal (not maximised, minimised or in kiosk mode), kept on the window for
+// TakeMainWindowPlace: the normal place of a window maximised later.
+void NoteMainWindowPlace();
 // The kept place and size applied to the main window (the start, after the
-// data file was read); a place off every screen moves into the primary one.
+// data file was read), maximised when it was maximised last; a place off
+// every screen moves into the primary one.
 void ApplyMainWindowPlace();

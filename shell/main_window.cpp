@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/kiosk.h"
 
 #include "core/base/program_state.h"
 #include "shell/column_widths.h"
@@ -410,8 +411,14 @@ void TAForm1::closeEvent(QCloseEvent* event) {
     FormClose();
 }
 
+void TAForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    NoteMainWindowPlace();
+}
+
 void TAForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    NoteMainWindowPlace();
     FormResize();
 }
 

@@ -121,6 +121,8 @@ bool Write(const State& st, const QString& path) {
         text += QStringLiteral("InternetCheckAddress=") + Escape(st.values.InternetCheckAddress) + u'\n';
     if (!st.values.ReportFont.isEmpty())
         text += QStringLiteral("ReportFont=") + Escape(st.values.ReportFont) + u'\n';
+    if (st.values.MainMaximized)
+        text += QStringLiteral("MainMaximized=1\n");
     for (const auto& [name, value] : st.others)
         text += name + u'=' + Escape(value) + u'\n';
 
@@ -176,6 +178,8 @@ bool Read(State& st, const QString& path) {
             st.values.InternetCheckAddress = value;
         else if (name == u"ReportFont")
             st.values.ReportFont = value;
+        else if (name == u"MainMaximized")
+            st.values.MainMaximized = value.trimmed() == u"1";
         else
             st.others.emplace_back(name, value);
     }
@@ -264,6 +268,16 @@ bool SetReportFontSetting(const QString& name) {
     if (st.values.ReportFont == name.trimmed())
         return true;
     st.values.ReportFont = name.trimmed();
+    return Store(st);
+}
+
+bool MainWindowMaximized() { return TheLocalConfig().MainMaximized; }
+
+bool SetMainWindowMaximized(bool maximized) {
+    State& st = Loaded();
+    if (st.values.MainMaximized == maximized)
+        return true;
+    st.values.MainMaximized = maximized;
     return Store(st);
 }
 

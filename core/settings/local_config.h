@@ -44,6 +44,10 @@ struct LocalConfig {
     // keeps only its index in this computer's font list, which names another
     // font, or none, on a computer with other fonts.
     QString ReportFont;
+
+    // The main window was maximised when the program last took its place
+    // (the data file keeps only the place and size of the normal window).
+    bool MainMaximized = false;
 };
 
 // The values in force. The first call (after a reset or a change of ExeDir)
@@ -77,6 +81,10 @@ bool SetInternetCheckAddress(const QString& address);
 // its change (written at once; false when the file could not be written).
 QString ReportFontSetting();
 bool SetReportFontSetting(const QString& name);
+// Whether the main window opens maximised, and its change (written when it
+// changes; false when the file could not be written).
+bool MainWindowMaximized();
+bool SetMainWindowMaximized(bool maximized);
 
 // A new 13-digit code from the system's secure random source (first digit 1-9).
 QString NewServiceCode();

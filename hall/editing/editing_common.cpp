@@ -7,6 +7,7 @@
 #include "core/settings/settings.h"
 #include "core/text/numbers.h"
 #include "hall/hall_widgets.h"
+#include "hall/orderview/order_guard.h"
 #include "hall/orderview/order_view.h"
 #include "hall/tables/check_tabs.h"
 #include "hall/tables/table_buttons.h"
@@ -115,6 +116,37 @@ bool LinePrinted(const AListStolB& line, const AListStol& order) { return line.B
 AListStol* CurrentOrderWithLines() {
     AListStol* order = LocateCurrentOrder() ? TheModel().CurZakaz : nullptr;
     return order && !order->PLStol.empty() ? order : nullptr;
+}
+
+std::vector<AListStolB*> SelectedLinesAllowed(PasswordCheck denied) {
+    std::vector<AListStolB*> lines = SelectedOrderLines();
+    if (lines.empty() || !LocateCurrentOrder() || !TheModel().CurZakaz)
+        return {};
+    const AListStol& order = *TheModel().CurZakaz;
+    bool printed = false;
+    for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
+        printed = LinePrinted(**it, order);
+    if (denied(printed))
+        return {};
+    return lines;
+}
+
+AListStol* CurrentOrderAllowed(PasswordCheck denied, bool* printed) {
+    AListStol* order = CurrentOrderWithLines();
+    if (!order)
+        return nullptr;
+    const bool anyPrinted = OrderPrinted(*order);
+    if (printed)
+        *printed = anyPrinted;
+    return denied(anyPrinted) ? nullptr : order;
+}
+
+void RunThenSync(const OrderActionOptions& options, bool (*op)()) {
+    RunOrderAction(options, [op](OrderActionGuard&) {
+        if (op())
+            SyncIfNetworked();
+        return false;
+    });
 }
 
 bool OrderPrinted(const AListStol& order) {

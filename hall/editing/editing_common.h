@@ -11,6 +11,7 @@
 
 struct AListStol;
 struct AListStolB;
+struct OrderActionOptions;
 
 // True when refused. The order password is asked only when workers do not
 // log in with their own passwords (not both IspDanBO and IspCvOfPar).
@@ -52,6 +53,21 @@ QString OrderPlaceText(int table, int order);
 
 // The current order when it has lines (nullptr otherwise).
 AListStol* CurrentOrderWithLines();
+
+// The password of a removal or a move (RemovalPasswordDenied,
+// MovePasswordDenied), asked by whether something was printed.
+using PasswordCheck = bool (*)(bool printed);
+// The lines selected in the current order, or none when nothing is selected,
+// there is no current order, or `denied` refuses for them (something printed
+// when one of them was).
+std::vector<AListStolB*> SelectedLinesAllowed(PasswordCheck denied);
+// The current order with lines, or nullptr when there is none or `denied`
+// refuses for it; `printed` (when given) tells whether something of it was
+// printed.
+AListStol* CurrentOrderAllowed(PasswordCheck denied, bool* printed = nullptr);
+// `op` run as an order action with `options`; once it reports a change, one
+// network refresh.
+void RunThenSync(const OrderActionOptions& options, bool (*op)());
 // The order at `table`, `order` (nullptr outside the hall).
 AListStol* OrderAt(int table, int order);
 // The first order of a table that has lines, 0 when none.

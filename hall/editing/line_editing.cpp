@@ -166,13 +166,7 @@ bool ChangeLineQuantity() {
     return true;
 }
 
-void Vvod_KolClick() {
-    RunOrderAction(Busy(), [](OrderActionGuard&) {
-        if (ChangeLineQuantity())
-            SyncIfNetworked();
-        return false;
-    });
-}
+void Vvod_KolClick() { RunThenSync(Busy(), &ChangeLineQuantity); }
 
 bool RemoveOrderLine(AListStolB* line) {
     const Settings& s = TheSettings();
@@ -214,14 +208,8 @@ bool RemoveOrderLine(AListStolB* line) {
 
 void UdalL3Click() {
     RunOrderAction({}, [](OrderActionGuard&) {
-        std::vector<AListStolB*> lines = SelectedOrderLines();
-        if (lines.empty() || !LocateCurrentOrder() || !TheModel().CurZakaz)
-            return false;
-        const AListStol& order = *TheModel().CurZakaz;
-        bool printed = false;
-        for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
-            printed = LinePrinted(**it, order);
-        if (RemovalPasswordDenied(printed))
+        const std::vector<AListStolB*> lines = SelectedLinesAllowed(&RemovalPasswordDenied);
+        if (lines.empty())
             return false;
         const int table = TheModel().CurStol;
         const int start = TheModel().CurZak;
@@ -243,13 +231,11 @@ void UdalL3Click() {
 bool DeleteWholeOrder() {
     const Settings& s = TheSettings();
     Model& m = TheModel();
-    AListStol* current = CurrentOrderWithLines();
+    bool printed = false;
+    AListStol* current = CurrentOrderAllowed(&RemovalPasswordDenied, &printed);
     if (!current)
         return false;
     AListStol& order = *current;
-    const bool printed = OrderPrinted(order);
-    if (RemovalPasswordDenied(printed))
-        return false;
     if (s.Pok_Predupr && !ConfirmYesNo(UiLine(93))) // "Вы хотите удалить весь…"
         return false;
     const TDateTime t = ServerNow();
@@ -296,10 +282,4 @@ bool DeleteWholeOrder() {
     return true;
 }
 
-void Udal_ZakazClick() {
-    RunOrderAction(Busy(), [](OrderActionGuard&) {
-        if (DeleteWholeOrder())
-            SyncIfNetworked();
-        return false;
-    });
-}
+void Udal_ZakazClick() { RunThenSync(Busy(), &DeleteWholeOrder); }

@@ -364,14 +364,6 @@ bool ShowLinePicture() {
 
 namespace {
 
-void Guarded(bool (*op)()) {
-    RunOrderAction({}, [op](OrderActionGuard&) {
-        if (op())
-            SyncIfNetworked();
-        return false;
-    });
-}
-
 void Note(int n) {
     const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     RunOrderAction({}, [n, ctrl](OrderActionGuard&) {
@@ -405,13 +397,13 @@ void FotoBlMZClick() {
 
 void FotoBlMClick() { FotoBlMZClick(); }
 
-void SkidkMClick() { Guarded(&SetOrderDiscount); }
-void ObsluzhMClick() { Guarded(&SetServiceCharge); }
-void RazdelBlClick() { Guarded(&SplitSelectedLines); }
-void Dobav_OtdelClick() { Guarded(&AddFreeItem); }
-void Dobav_ModifClick() { Guarded(&SetLineModifier); }
+void SkidkMClick() { RunThenSync({}, &SetOrderDiscount); }
+void ObsluzhMClick() { RunThenSync({}, &SetServiceCharge); }
+void RazdelBlClick() { RunThenSync({}, &SplitSelectedLines); }
+void Dobav_OtdelClick() { RunThenSync({}, &AddFreeItem); }
+void Dobav_ModifClick() { RunThenSync({}, &SetLineModifier); }
 void PrigPozzeClick() { Note(0); }
 void NaVinosClick() { Note(1); }
 void PodanoClick() { Note(2); }
 void Otmen_PrimClick() { Note(-1); }
-void Dobav_ChekClick() { Guarded(&AddCheckTab); }
+void Dobav_ChekClick() { RunThenSync({}, &AddCheckTab); }

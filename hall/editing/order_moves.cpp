@@ -245,14 +245,8 @@ void MoveLineToOrder(AListStolB* line, const MoveTarget& target, bool follow, TD
 }
 
 bool MoveSelectedLines() {
-    std::vector<AListStolB*> lines = SelectedOrderLines();
-    if (lines.empty() || !LocateCurrentOrder() || !TheModel().CurZakaz)
-        return false;
-    const AListStol& order = *TheModel().CurZakaz;
-    bool printed = false;
-    for (auto it = lines.rbegin(); it != lines.rend() && !printed; ++it)
-        printed = LinePrinted(**it, order);
-    if (MovePasswordDenied(printed))
+    const std::vector<AListStolB*> lines = SelectedLinesAllowed(&MovePasswordDenied);
+    if (lines.empty())
         return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(251)); // "Перенести блюдо на другой…"
     if (!target || TargetIsDelivery(*target) || OrderLockHook(TheModel().CurStol, TheModel().CurZak))
@@ -269,12 +263,10 @@ bool MoveSelectedLines() {
 bool MoveOrderToTable() {
     const Settings& s = TheSettings();
     Model& m = TheModel();
-    AListStol* current = CurrentOrderWithLines();
+    AListStol* current = CurrentOrderAllowed(&MovePasswordDenied);
     if (!current)
         return false;
     AListStol& source = *current;
-    if (MovePasswordDenied(OrderPrinted(source)))
-        return false;
     const std::optional<MoveTarget> target = AskMoveTarget(UiLine(520)); // "Перенести заказ на другой…"
     if (!target || OrderLockHook(m.CurStol, m.CurZak) || TargetIsDelivery(*target))
         return false;
@@ -372,13 +364,7 @@ void PerenesBlClick() {
     });
 }
 
-void PerenesZakazClick() {
-    RunOrderAction({}, [](OrderActionGuard&) {
-        if (MoveOrderToTable())
-            SyncIfNetworked();
-        return false;
-    });
-}
+void PerenesZakazClick() { RunThenSync({}, &MoveOrderToTable); }
 
 bool ContainsText(const QString& text, const QString& part) {
     if (part.size() > text.size())

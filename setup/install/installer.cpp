@@ -234,50 +234,65 @@ qint64 FreeBytesFor(const QString& path) {
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-InstallResult Ustanov(const InstallRequest& request, const std::function<void(int)>& progress) {
-    InstallResult result;
-    const SetupIdentity& id = request.identity;
+namespace {
 
-    // The whole payload is checked before anything is written.
-    Payload payload;
+// Why the installation cannot begin (empty when it can): the whole payload is
+// checked, the disk's room and the start-menu folder's name, before anything
+// is written.
+QString RefusalBeforeWriting(const InstallRequest& request, Payload& payload) {
     const PayloadCheck check = VerifyPayload(request.setupFile, payload);
-    if (!check.ok()) {
-        result.message = PayloadProblemText(check);
-        return result;
-    }
+    if (!check.ok())
+        return PayloadProblemText(check);
     const qint64 need = payload.totalSize();
     const qint64 free = request.freeSpace ? request.freeSpace(request.folder) : -1;
-    if (free >= 0 && free < need) {
-        result.message = QStringLiteral("Недостаточно места на диске: нужно %1 Mb, свободно %2 Mb.")
-                             .arg((need + 1048575) / 1048576)
-                             .arg(free / 1048576);
-        return result;
-    }
-    if (request.startMenu && !IsValidMenuFolderName(request.menuFolder)) {
-        result.message = QStringLiteral("Недопустимое имя папки в Пуск -> программы.");
-        return result;
-    }
+    if (free >= 0 && free < need)
+        return QStringLiteral("Недостаточно места на диске: нужно %1 Mb, свободно %2 Mb.")
+            .arg((need + 1048575) / 1048576)
+            .arg(free / 1048576);
+    if (request.startMenu && !IsValidMenuFolderName(request.menuFolder))
+        return QStringLiteral("Недопустимое имя папки в Пуск -> программы.");
+    return {};
+}
 
-    const QString folder = QDir::cleanPath(request.folder);
-    const QStringList createdFolders = MissingFolders(folder);
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        result.message = QStringLiteral("Не удалось создать папку %1.").arg(folder);
-        return result;
-    }
-    for (const QString& f : createdFolders)
-        OwnToUser(id, f);
-
-    // Every file under its temporary name first.
+// What this installation has written so far, to be taken back when it
+// cannot go on: the new files under their temporary names, the folders of
+// the payload and the folders above the installation folder it made.
+struct NewFiles {
+    QString folder;
+    QStringList createdFolders;
     QStringList written;
     QStringList entryFolders; // folders of the payload made in the installation folder
-    auto undoNew = [&] {
+
+    void undo() const {
         for (const QString& p : written)
             QFile::remove(p);
         for (auto f = entryFolders.crbegin(); f != entryFolders.crend(); ++f)
             QDir().rmdir(*f);
         for (const QString& f : createdFolders)
             QDir().rmdir(f);
-    };
+    }
+};
+
+// The installation folder, with the folders above it that were missing,
+// given to the user.
+bool MakeInstallFolder(const SetupIdentity& id, NewFiles& files, QString& message) {
+    files.createdFolders = MissingFolders(files.folder);
+    if (!QDir().mkpath(files.folder) || !QFileInfo(files.folder).isDir()) {
+        message = QStringLiteral("Не удалось создать папку %1.").arg(files.folder);
+        return false;
+    }
+    for (const QString& f : files.createdFolders)
+        OwnToUser(id, f);
+    return true;
+}
+
+// Every file of the payload under its temporary name, the progress told in
+// percent of the payload's bytes. On a failure what was written goes again.
+bool WriteUnderTemporaryNames(const InstallRequest& request, const Payload& payload, NewFiles& files,
+                              const std::function<void(int)>& progress, QString& message) {
+    const SetupIdentity& id = request.identity;
+    const QString& folder = files.folder;
+    const qint64 need = payload.totalSize();
     qint64 done = 0;
     int shown = -1;
     auto report = [&](qint64 bytes) {
@@ -296,11 +311,11 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         // (a link planted there is removed, not followed), and the mode and
         // the owner are set on the open file.
         QFile out(temp);
-        ok = ok && MakeEntryFolders(id, folder, e.name, entryFolders);
+        ok = ok && MakeEntryFolders(id, folder, e.name, files.entryFolders);
         if (ok && (QFileInfo(temp).isSymLink() || QFileInfo(temp).isFile()))
             QFile::remove(temp);
         if (ok && out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            written << temp;
+            files.written << temp;
             ok = out.setPermissions(ModeToPermissions(e.mode)) &&
                  (!id.ownsToUser() || ::fchown(out.handle(), id.uid, id.gid) == 0);
             // In blocks, so that the progress bar moves within a large file.
@@ -317,15 +332,20 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             ok = false;
         }
         if (!ok) {
-            undoNew();
-            result.message = QStringLiteral("Не удалось записать файл %1 в папку %2. Прежняя установка не изменена.")
-                                 .arg(e.name, folder);
-            return result;
+            files.undo();
+            message = QStringLiteral("Не удалось записать файл %1 в папку %2. Прежняя установка не изменена.")
+                          .arg(e.name, folder);
+            return false;
         }
         done += e.size;
     }
+    return true;
+}
 
-    // All were written: the old files step aside, the new ones take their names.
+// All were written: the old files step aside, the new ones take their names,
+// and the old files go. A rename that fails puts every old file back.
+bool PutNewFilesInPlace(const Payload& payload, NewFiles& files, QString& message) {
+    const QString& folder = files.folder;
     QStringList moved;    // targets whose old file is now under the old suffix
     QStringList replaced; // targets that hold the new file
     bool ok = true;
@@ -342,7 +362,7 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             ok = false;
             break;
         }
-        written.removeAll(target + kNewSuffix);
+        files.written.removeAll(target + kNewSuffix);
         replaced << target;
     }
     if (!ok) {
@@ -350,10 +370,9 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
             QFile::remove(target);
         for (const QString& target : moved)
             Rename(target + kOldSuffix, target);
-        undoNew();
-        result.message =
-            QStringLiteral("Не удалось заменить файлы в папке %1. Прежняя установка не изменена.").arg(folder);
-        return result;
+        files.undo();
+        message = QStringLiteral("Не удалось заменить файлы в папке %1. Прежняя установка не изменена.").arg(folder);
+        return false;
     }
     // The old files, also those an earlier run left when it was cut off
     // between moving a file aside and putting the new one in its place.
@@ -362,18 +381,16 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         if (QFileInfo(old).isFile() || QFileInfo(old).isSymLink())
             QFile::remove(old);
     }
-    result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
+    return true;
+}
 
-    // The links and the record go into the user's own folders: as root on
-    // behalf of a user they are written with the user's rights.
-    const ActAsUser asUser(id);
-    if (!asUser.ok()) {
-        result.message = QStringLiteral("Файлы установлены, но ярлыки записать не удалось: нет прав пользователя.");
-        return result;
-    }
-    const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
+// The start-menu launchers with their submenu and the desktop launcher, as
+// the request asks; what was written is in `result.links`. On a failure the
+// links written go again and false comes with the message.
+bool WriteLinks(const InstallRequest& request, const QString& folder, const InstallRecord& earlier,
+                const QString& description, InstallResult& result) {
+    const SetupIdentity& id = request.identity;
     const QString workDir = folder + QLatin1Char('/');
-    const InstallRecord earlier = ReadInstallRecord();
     auto refuseForeign = [&](const QString& path) {
         if (IsForeignFile(path, earlier, description))
             throw DesktopError(QStringLiteral("файл %1 уже есть и принадлежит не этой программе. "
@@ -444,10 +461,18 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
         result.links.clear();
         result.message =
             QStringLiteral("Файлы установлены, но ярлыки записать не удалось: %1").arg(QString::fromUtf8(e.what()));
-        return result;
+        return false;
     }
+    return true;
+}
 
-    // The record last, once the files and the links are in place.
+// The record of the installation, once the files and the links are in place;
+// the links of an earlier installation that this one did not write again
+// (another start-menu folder, no desktop link this time) would be known to no
+// record: they go now.
+bool WriteRecord(const InstallRequest& request, const QString& folder, const InstallRecord& earlier,
+                 InstallResult& result) {
+    const SetupIdentity& id = request.identity;
     InstallRecord record;
     record.UninstallString = folder + QLatin1Char('/') + QLatin1String(kUninstallerFile);
     record.DisplayName = ProductTitle();
@@ -456,15 +481,45 @@ InstallResult Ustanov(const InstallRequest& request, const std::function<void(in
     const QStringList keyFolders = MissingFolders(QFileInfo(KeyStorePath()).path());
     if (!WriteInstallRecord(record)) {
         result.message = QStringLiteral("Файлы и ярлыки установлены, но запись об установке сделать не удалось.");
-        return result;
+        return false;
     }
     for (const QString& f : keyFolders)
         OwnToUser(id, f);
     OwnToUser(id, KeyStorePath());
-    // The links of an earlier installation that this one did not write again
-    // (another start-menu folder, no desktop link this time) would be known
-    // to no record: they go now.
     RemoveRecordedLinks(earlier, result.links);
+    return true;
+}
+
+} // namespace
+
+InstallResult Ustanov(const InstallRequest& request, const std::function<void(int)>& progress) {
+    InstallResult result;
+    Payload payload;
+    result.message = RefusalBeforeWriting(request, payload);
+    if (!result.message.isEmpty())
+        return result;
+
+    // Every file under its temporary name first, then all in their places.
+    NewFiles files;
+    files.folder = QDir::cleanPath(request.folder);
+    if (!MakeInstallFolder(request.identity, files, result.message) ||
+        !WriteUnderTemporaryNames(request, payload, files, progress, result.message) ||
+        !PutNewFilesInPlace(payload, files, result.message))
+        return result;
+    const QString& folder = files.folder;
+    result.mainProgram = folder + QLatin1Char('/') + QLatin1String(kMainProgramFile);
+
+    // The links and the record go into the user's own folders: as root on
+    // behalf of a user they are written with the user's rights.
+    const ActAsUser asUser(request.identity);
+    if (!asUser.ok()) {
+        result.message = QStringLiteral("Файлы установлены, но ярлыки записать не удалось: нет прав пользователя.");
+        return result;
+    }
+    const QString description = ProductTitle() + QStringLiteral(" от VESTRAN");
+    const InstallRecord earlier = ReadInstallRecord();
+    if (!WriteLinks(request, folder, earlier, description, result) || !WriteRecord(request, folder, earlier, result))
+        return result;
     result.ok = true;
     return result;
 }

@@ -6,6 +6,7 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "setup/install/setup_identity.h"
 #include "setup/wizard/setup_form.h"
+#include "support/virtual_screen.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -135,67 +136,3 @@ protected:
 // The setup file and the payload files the build made.
 inline QString BuiltSetup() { return QStringLiteral(KAVIO_SETUP_FILE); }
 inline QString PayloadFile(const QString& name) { return QStringLiteral(KAVIO_PAYLOAD_DIR "/") + name; }
-
-// An X server of the test's own: a virtual screen.
-class VirtualScreen {
-public:
-    VirtualScreen(int width, int height) {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        for (int n = 100 + int(::getpid() % 400); display_.isEmpty() && n < 1000; ++n)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                display_ = QStringLiteral(":%1").arg(n);
-        server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        server_.waitForStarted(10000);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display_.mid(1);
-        for (int i = 0; i < 100 && server_.state() == QProcess::Running && !QFileInfo::exists(socket); ++i)
-            QThread::msleep(100);
-        if (!QFileInfo::exists(socket))
-            display_.clear();
-    }
-    ~VirtualScreen() {
-        server_.terminate();
-        server_.waitForFinished(10000);
-    }
-    QString display() const { return display_; }
-
-    // What a program of the screen prints; empty when it fails.
-    QString run(const QString& program, const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("DISPLAY"), display_);
-        p.setProcessEnvironment(e);
-        p.start(program, args);
-        p.waitForFinished(10000);
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-                   ? QString::fromUtf8(p.readAllStandardOutput())
-                   : QString();
-    }
-    // xwininfo's lines of the window of that title; empty while there is none.
-    QString window(const QString& title) const {
-        return run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
-    }
-    QString waitForWindow(const QString& title, const QProcess& owner) const {
-        QString w;
-        for (int i = 0; i < 150 && (w = window(title)).isEmpty() && owner.state() != QProcess::NotRunning; ++i)
-            QThread::msleep(100);
-        return w;
-    }
-    static int Number(const QString& info, const char* key) {
-        const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(info).captured(1).toInt();
-    }
-    // Closes the window as its button would end the program.
-    void close(const QString& info) const {
-        const QString id = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info).captured(1);
-        run(QStringLiteral("xkill"), {QStringLiteral("-id"), id});
-    }
-
-private:
-    QProcess server_;
-    QString display_;
-};

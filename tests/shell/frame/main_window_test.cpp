@@ -6,6 +6,7 @@
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/base/paths.h"
+#include "core/settings/local_config.h"
 #include "core/settings/settings.h"
 #include "core/storage/datafile.h"
 #include "core/storage/statefile.h"
@@ -287,6 +288,20 @@ TEST_F(MainWindow, KioskModeFillsTheScreenAndComesBack) {
     LeaveKioskMode();
     EXPECT_FALSE(InKioskMode());
     EXPECT_EQ(w.size(), small);
+    w.close();
+}
+
+TEST_F(MainWindow, KioskModeEnteredFromAMaximizedWindowGivesItBackMaximized) {
+    TAForm1& w = make();
+    w.show();
+    w.showMaximized();
+    ASSERT_TRUE(w.isMaximized());
+    EnterKioskMode();
+    EXPECT_TRUE(w.windowState().testFlag(Qt::WindowFullScreen));
+    EXPECT_TRUE(MainWindowMaximized()); // and so at the next start
+    LeaveKioskMode();
+    EXPECT_FALSE(InKioskMode());
+    EXPECT_TRUE(w.isMaximized());
     w.close();
 }
 
