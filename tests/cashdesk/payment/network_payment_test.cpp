@@ -471,6 +471,8 @@ TEST_F(NetworkPayment, TheCashierWhoseOrderWasClosedElsewhereAtTheSameMomentIsTo
         TheModel().CurZak = 0;
         LocateCurrentOrder();
         pay->click();
+        // The refresh the payment started lets the closed order go.
+        testsupport::WaitForRefreshPass();
         QStringList told;
         for (const MessageRequest& m : dialogs->messages)
             told << m.text.trimmed();
