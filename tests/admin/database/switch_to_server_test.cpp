@@ -11,6 +11,7 @@
 #include "hall/tables/table_buttons.h"
 #include "shell/modes.h"
 #include "support/program_session.h"
+#include "support/refresh_pass.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -354,8 +354,8 @@ TEST_F(NetworkPayment, APaidStateWaitingForTheServerIsCountedAndClosedOnce) {
     // The refresh writes the paid state; it is then paid at its own time,
     // inside the shift that is closed already.
     s.WorkMode = 1;
-    SyncTick();
-    SyncTick();
+    testsupport::RunRefreshPass();
+    testsupport::RunRefreshPass();
     ASSERT_FALSE(HasPendingPaidWrite(key));
     ASSERT_EQ(Count("select count(*) from STOL where DAT_OPL is not null and COMP=1 and ID=" + SqlInt(key)), 1);
     s.WorkMode = 3;
