@@ -36,6 +36,14 @@
 
 namespace {
 
+// One refresh pass, as the program runs it, to its end (the probe, the reads
+// and the slices come from the event loop).
+void PassToEnd() {
+    SyncTick();
+    while (SyncPassPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The open orders of the hall: 300, or KAVIO_BENCH_HALL_ORDERS (at most 1,500).
 const int kOrders = [] {
     const int n = qEnvironmentVariableIntValue("KAVIO_BENCH_HALL_ORDERS");
@@ -113,7 +121,7 @@ private:
             CreateTableButtons();
             paint();
             // The first pass copies every order in; later passes see only changes.
-            SyncTick();
+            PassToEnd();
             paint();
             // The orders were written a minute ago: outside the next passes' window.
             ready_ = TheSyncGlobals().FailedPasses == 0;
@@ -169,7 +177,7 @@ void BM_HallTickUnchanged(benchmark::State& state) {
         return;
     TheSettings().OtmKuh = state.range(0) != 0;
     for (auto _ : state)
-        SyncTick();
+        PassToEnd();
     if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
 }
@@ -184,7 +192,7 @@ void BM_HallTick30Changed(benchmark::State& state) {
         state.PauseTiming();
         hall.changeOrders(30);
         state.ResumeTiming();
-        SyncTick();
+        PassToEnd();
     }
     if (TheSyncGlobals().FailedPasses)
         state.SkipWithError("a pass failed");
@@ -246,7 +254,7 @@ void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<
         change();
         state.ResumeTiming();
         ui.pass([&] {
-            SyncTick();
+            PassToEnd();
             hall.paint();
         });
     }
@@ -262,7 +270,6 @@ void MeasurePasses(benchmark::State& state, FullHall& hall, const std::function<
 // the paint after it; `longest_slice_ms` is the longest slice of the apply.
 void MeasurePassesAsProgram(benchmark::State& state, FullHall& hall, const std::function<void()>& change) {
     UiMeasure ui;
-    SetSyncProbeFirst(true);
     ResetLongestBlockedWait();
     TheSyncGlobals().LongestApplySliceMs = 0;
     for (auto _ : state) {
@@ -270,13 +277,10 @@ void MeasurePassesAsProgram(benchmark::State& state, FullHall& hall, const std::
         change();
         state.ResumeTiming();
         ui.pass([&] {
-            SyncTick();
-            while (SyncPassPending())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            PassToEnd();
             hall.paint();
         });
     }
-    SetSyncProbeFirst(false);
     ui.report(state);
     state.counters["blocked_wait_ms"] = LongestBlockedWaitMs();
     state.counters["longest_slice_ms"] = TheSyncGlobals().LongestApplySliceMs;

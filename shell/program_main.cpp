@@ -603,10 +603,6 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
             SetDialogService(nullptr);
             return 0;
         }
-        // A refresh asks the server first without waiting, so that a server
-        // that gives no answer holds up no tap.
-        SetSyncProbeFirst(true);
-
         // The language of the language file.
         ApplyYazikLanguage();
 

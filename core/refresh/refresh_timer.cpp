@@ -30,6 +30,7 @@ struct State {
     int pauses = 0;
     // A refresh pass holds one of the pauses.
     bool passOn = false;
+    bool owed = false;
 };
 
 State& S() {
@@ -57,6 +58,7 @@ void ResetRefreshTimer() {
     s.standIn = nullptr;
     s.pauses = 0;
     s.passOn = false;
+    s.owed = false;
 }
 KAVIO_PROGRAM_RESET(ResetRefreshTimer, kResetRankCore + 61);
 
@@ -89,7 +91,29 @@ void StopRefreshTimer() {
 
 bool RefreshPaused() { return S().pauses > 0; }
 
-bool RefreshTimerShouldRun() { return IsNetworkSync() && RefreshInterval() > 0 && !RefreshPaused(); }
+void SetRefreshPassOwed(bool owed) {
+    State& s = S();
+    if (s.owed == owed)
+        return;
+    s.owed = owed;
+    if (!RefreshPaused())
+        RestartRefreshTimer();
+}
+
+bool RefreshPassOwed() { return S().owed; }
+
+namespace {
+
+bool OwedInTheHall() {
+    const Settings& s = TheSettings();
+    return S().owed && s.DbMode == kNetworkMode && s.WorkMode == WorkMode::Hall;
+}
+
+} // namespace
+
+bool RefreshTimerShouldRun() {
+    return (IsNetworkSync() || OwedInTheHall()) && RefreshInterval() > 0 && !RefreshPaused();
+}
 
 void RestartRefreshTimer() {
     RefreshTimerPort* t = Port();

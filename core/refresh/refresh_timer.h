@@ -3,7 +3,8 @@
 // this module is the only one that starts, stops and paces it, and the rule
 // that says whether it runs is written here once:
 //
-//   it runs when IsNetworkSync() is true, its interval is above 0 (a QTimer
+//   it runs when IsNetworkSync() is true, or in the hall in network mode
+//   while a pass is owed (RefreshPassOwed), its interval is above 0 (a QTimer
 //   of interval 0 would fire without pause) and no RefreshPause holds.
 //
 // Work that must not meet a refresh holds a RefreshPause for its length.
@@ -42,6 +43,13 @@ void ResetRefreshTimer();
 // and either the hall (WorkMode 1) with AvtoDobav or the kitchen (WorkMode 2)
 // with AvtoObovK.
 bool IsNetworkSync();
+
+// A pass is owed: an order the waiter sent ("Отправить Заказ") waits for a
+// server that gave no answer. In the hall the timer then runs also while
+// orders are not written automatically, until a pass the server answered
+// ended (the refresh says so).
+void SetRefreshPassOwed(bool owed);
+bool RefreshPassOwed();
 
 bool RefreshTimerRunning();
 // The rule above, as it stands now: whether the timer should be running.

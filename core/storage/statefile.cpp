@@ -445,8 +445,9 @@ SaveResult SaveStateFileNow() {
 FileLoadResult LoadStateFile() {
     StateFileSaver().Wait(); // a save still being written is read back whole
     const TDateTime now = StorageServerNow();
-    if (!LocalMode())
-        StopRefreshTimer();
+    // No refresh meets the hall while it is read (nor does the save below
+    // run in network mode); afterwards the timer runs by its rule.
+    RefreshPause reading;
     StoredState st;
     const FileLoadResult result =
         ReadPackedFile(StateFilePath(), kStateFileMissingSize, [&](FieldReader& r) { st = ReadState(r); });

@@ -15,6 +15,7 @@
 #include "core/db/order_merge.h"
 #include "core/db/reference_db.h"
 #include "core/db/unsent_orders.h"
+#include "core/refresh/refresh_timer.h"
 #include "core/model/records_ops.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
@@ -456,6 +457,7 @@ void LoadHallOfCurrentEstablishment() {
     SyncGlobals& g = TheSyncGlobals();
     g.LastPollTime = 0;
     g.SendRequested.clear();
+    SetRefreshPassOwed(false);
 
     PrepareServerAccess();
     const TDateTime P = ServerNow();

@@ -48,7 +48,7 @@ struct SyncRuntime {
     bool quiet = false;
     // The places whose order waits for its worker and whose waiter was told.
     std::set<std::pair<qint32, qint32>> askedForWorker;
-    bool probeFirst = false;
+    bool probeFirst = true;
     bool probing = false;
     int generation = 0; // a reset forgets the answers still on their way
     // Applying what a pass read goes in short slices: between two orders the
@@ -194,6 +194,9 @@ void BackOfficeBranch();
 
 // ---- the pass in flight (sync_tick.cpp) ------------------------------------
 
+// Whether an order the waiter sent is owed a pass, after a pass that
+// `failed` or went through.
+void NoteSendsOwed(bool failed);
 // The end of a pass: a failure is reported; after a pass that went through,
 // a connection told lost is told back.
 void EndPass(std::exception_ptr error);

@@ -20,6 +20,7 @@
 #include "core/settings/work_modes.h"
 #include "core/sync/sync_pass.h"
 #include "core/sync/sync_view.h"
+#include "core/sync/sync_waited.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -122,12 +123,13 @@ void ResetSyncState() {
     RT().inFlight = false;
     RT().quiet = false;
     RT().askedForWorker.clear();
-    RT().probeFirst = false;
+    RT().probeFirst = true;
     RT().probing = false;
     RT().applySliceMs = kDefaultApplySliceMs;
     ++RT().generation;
     // The answers still on their way are forgotten: so is the pass's pause.
     EndRefreshPass();
+    SetRefreshPassOwed(false);
 }
 KAVIO_PROGRAM_RESET(ResetSyncState, kResetRankCore + 91);
 
@@ -137,6 +139,12 @@ SyncView& SyncViewInUse() { return RT().view ? *RT().view : SilentView(); }
 void SetKitchenPassHook(std::function<void(TDateTime)> hook) { RT().kitchenPass = std::move(hook); }
 
 namespace sync_detail {
+
+// An order the waiter sent that a failed pass left unwritten is owed a pass:
+// the timer runs for it by its rule (also while orders are not written
+// automatically) until a pass went through. One the server answered and
+// refused was told, and waits for the waiter.
+void NoteSendsOwed(bool failed) { SetRefreshPassOwed(failed && !TheSyncGlobals().SendRequested.empty()); }
 
 // The end of a pass: a failure is reported; after a pass that went through,
 // a connection told lost is told back.
@@ -148,6 +156,7 @@ void EndPass(std::exception_ptr error) {
             SyncViewInUse().connectionRestored();
         TheSyncGlobals().ErrorReported = false;
     }
+    NoteSendsOwed(error != nullptr);
     RT().running = false;
     RT().inFlight = false;
     EndRefreshPass();
@@ -427,6 +436,8 @@ void SyncTick() {
     // nor a timer that fires while a database call is waited for.
     if (rt.running || rt.probing || DbCallWaiting())
         return;
+    // Off the UI thread (no event loop to come back to) the pass is waited
+    // for.
     if (!rt.probeFirst || !OnUiThread()) {
         RunPass();
         return;
@@ -451,13 +462,13 @@ void SyncTick() {
         }
         ++TheSyncGlobals().Passes;
         ReportFailureOf(error);
+        NoteSendsOwed(true);
         EndRefreshPass();
     });
 }
 
 void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
 void SetSyncApplySliceMs(int ms) { RT().applySliceMs = std::max(ms, 1); }
-bool SyncProbeFirst() { return RT().probeFirst; }
 // Also while the pass waits for the window to be free after its probe.
 bool SyncPassPending() { return RT().probing || RT().running || RefreshPassOn(); }
 void SetSyncBusyHook(std::function<bool()> busy) { RT().busy = std::move(busy); }

@@ -67,20 +67,18 @@ void RequestOrderSend(qint32 table, qint32 order);
 
 // One refresh for the current WorkMode. Does nothing outside network mode.
 // Never throws: a database error is reported through the view.
+// On the UI thread it first hands a statement the server must answer to the
+// refresh's database thread and returns at once; the pass runs when the
+// answer came (a server that does not answer costs no tap any wait; its
+// failure is reported as a pass's). In the hall the pass then hands its reads
+// over likewise and applies what they bring in short slices from the event
+// loop, each order whole; a new pass waits until it ended. While `busy`
+// answers true (an order action or a dialog is on) the pass, and each of its
+// slices, waits a little. From the probe to its last slice the pass holds the
+// refresh's pause (BeginRefreshPass, core/refresh): the timer runs again by
+// its rule once the pass ended, however it ended. Off the UI thread the pass
+// is waited for.
 void SyncTick();
-// The program's way (off by default, for the tests that call SyncTick and
-// look at once): a SyncTick on the UI thread first hands a statement the
-// server must answer to the refresh's database thread and returns at once;
-// the pass runs when the answer came (a server that does not answer costs no
-// tap any wait; its failure is reported as a pass's). In the hall the pass
-// then hands its reads over likewise and applies what they bring in short
-// slices from the event loop, each order whole; a new pass waits until it
-// ended. While `busy` answers true (an order action or a dialog is on) the
-// pass, and each of its slices, waits a little. From the probe to its last
-// slice the pass holds the refresh's pause (BeginRefreshPass, core/refresh):
-// the timer runs again by its rule once the pass ended, however it ended.
-void SetSyncProbeFirst(bool on);
-bool SyncProbeFirst();
 // How long one slice of applying what a hall pass read may take, in
 // milliseconds (16 unless set; tests set a short one to see many slices).
 void SetSyncApplySliceMs(int ms);

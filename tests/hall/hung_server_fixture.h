@@ -45,8 +45,6 @@ protected:
         TheSettings().ServerPort = proxy->port();
         ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
         SetDbReconnectPauseMs(500);
-        // As the program runs its refresh.
-        SetSyncProbeFirst(true);
     }
     void TearDown() override {
         answer();

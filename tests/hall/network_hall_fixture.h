@@ -93,8 +93,7 @@ protected:
             testsupport::WaitForRefreshPass();
             EXPECT_FALSE(RefreshPaused())
                 << "a pause outlived the test" << (RefreshPassOn() ? " (the refresh pass's)" : "");
-            EXPECT_EQ(RefreshTimerRunning(), IsNetworkSync() && RefreshInterval() > 0)
-                << "the refresh timer does not run by its rule";
+            EXPECT_EQ(RefreshTimerRunning(), RefreshTimerShouldRun()) << "the refresh timer does not run by its rule";
         }
         form.reset();
         dialogs.reset();

@@ -160,7 +160,7 @@ TEST_F(KitchenNetwork, ATickOnAnOrderThatLeftMeanwhileIsToldAndItsPanelGoes) {
                           Case{"paid", "update STOL set DAT_OPL=%2, DAT_IZM=%2 where ID=%1"}}) {
         SCOPED_TRACE(c.what);
         const qint32 key = storeOrder(++nom);
-        SyncTick();
+        testsupport::RunRefreshPass();
         QTableWidget* list = listOf(nom);
         ASSERT_TRUE(list);
         if (QString::fromLatin1(c.what).startsWith("moved"))

@@ -11,6 +11,7 @@
 #include "hall/tables/table_buttons.h"
 #include "shell/modes.h"
 #include "support/program_session.h"
+#include "support/refresh_pass.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -131,6 +132,7 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
     ASSERT_TRUE(Order(0));
     ASSERT_TRUE(Order(0));
     click("ButtonLabel_DobZak");
+    testsupport::WaitForRefreshPass();
     Close();
 
     // A second workstation of the server sees the order on its next refresh.
@@ -163,6 +165,7 @@ TEST_F(SwitchToServer, FromLocalToTheServerAndBack) {
         Start();
         ASSERT_TRUE(IsDatabaseOpen());
         click("ButtonLabel_DobZak");
+        testsupport::WaitForRefreshPass();
         const AListStol& order = *TheModel().ListStolK[2]->PLStol[0];
         ASSERT_EQ(order.PLStol.size(), 1u);
         EXPECT_EQ(order.PLStol[0]->Naim, "Борщ");

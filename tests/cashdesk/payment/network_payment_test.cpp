@@ -374,8 +374,8 @@ void PendingPaidAtTheClose::PayWhileTheServerIsGoneThenClose(AtTheClose atClose)
     // The refresh writes what still waits; it is then paid at its own time,
     // inside the shift that is closed already.
     s.WorkMode = 1;
-    SyncTick();
-    SyncTick();
+    testsupport::RunRefreshPass();
+    testsupport::RunRefreshPass();
     ASSERT_FALSE(HasPendingPaidWrite(key));
     ASSERT_EQ(Count(paidOnServer), 1);
     s.WorkMode = 3;
@@ -498,6 +498,8 @@ TEST_F(NetworkPayment, TheCashierWhoseOrderWasClosedElsewhereAtTheSameMomentIsTo
         TheModel().CurZak = 0;
         LocateCurrentOrder();
         pay->click();
+        // The refresh the payment started lets the closed order go.
+        testsupport::WaitForRefreshPass();
         QStringList told;
         for (const MessageRequest& m : dialogs->messages)
             told << m.text.trimmed();

@@ -45,17 +45,23 @@ TEST_F(RefreshTimerTest, TheRuleDecidesWhetherThePauseEndRestartsTheTimer) {
         int interval;
         bool runningBefore;
         bool runningAfter;
+        bool owed = false; // an order sent waits for a server that gave no answer
     };
     const Case cases[] = {
         {"network hall", 2, 1, true, false, 10000, true, true},
         {"network hall, paused while stopped", 2, 1, true, false, 10000, false, true},
         {"network hall without AvtoDobav", 2, 1, false, true, 10000, true, false},
+        {"network hall without AvtoDobav, a pass owed", 2, 1, false, false, 10000, false, true, true},
         {"network kitchen", 2, 2, false, true, 15000, true, true},
         {"network kitchen without AvtoObovK", 2, 2, true, false, 15000, true, false},
+        {"network kitchen without AvtoObovK, a pass owed", 2, 2, true, false, 15000, true, false, true},
         {"network cash desk", 2, 3, true, true, 10000, true, false},
+        {"network cash desk, a pass owed", 2, 3, false, false, 10000, true, false, true},
         {"network back office", 2, 0, true, true, 50000, true, false},
         {"local hall", 0, 1, true, true, 10000, true, false},
+        {"local hall, a pass owed", 0, 1, false, false, 10000, true, false, true},
         {"interval 0 would fire without pause", 2, 1, true, false, 0, true, false},
+        {"interval 0, a pass owed", 2, 1, false, false, 0, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +71,8 @@ TEST_F(RefreshTimerTest, TheRuleDecidesWhetherThePauseEndRestartsTheTimer) {
         s.AvtoDobav = c.avtoDobav;
         s.AvtoObovK = c.avtoObovK;
         timer->ms = c.interval;
+        timer->active = c.runningBefore;
+        SetRefreshPassOwed(c.owed);
         timer->active = c.runningBefore;
         {
             RefreshPause pause;

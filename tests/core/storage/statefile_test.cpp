@@ -9,6 +9,7 @@
 #include "core/storage/codec/image_container.h"
 #include "storage_fixture.h"
 #include "support/fake_refresh_timer.h"
+#include "core/settings/work_modes.h"
 #include "core/storage/background_save.h"
 
 #include <QCoreApplication>
@@ -402,11 +403,28 @@ TEST_F(StateFileTest, SaveConditions) {
     EXPECT_FALSE(TheModel().StolChanged);
     EXPECT_EQ(focus, 1);
 
-    // Reading in network mode stops the refresh timer.
-    timer.calls().clear();
-    LoadStateFile();
-    EXPECT_EQ(timer.calls(), QStringList{QStringLiteral("stop")});
-    EXPECT_FALSE(timer.active);
+    // Reading in network mode holds the refresh timer for its length; then
+    // the timer runs by its rule.
+    struct Case {
+        quint8 workMode;
+        bool avtoDobav;
+        QStringList calls;
+        bool running;
+    } cases[] = {
+        {quint8(WorkMode::Hall), true, {QStringLiteral("stop"), QStringLiteral("start")}, true},
+        {quint8(WorkMode::Hall), false, {QStringLiteral("stop"), QStringLiteral("stop")}, false},
+        {quint8(WorkMode::BackOffice), true, {QStringLiteral("stop"), QStringLiteral("stop")}, false},
+    };
+    for (const Case& c : cases) {
+        TheSettings().WorkMode = c.workMode;
+        TheSettings().AvtoDobav = c.avtoDobav;
+        timer.active = true;
+        timer.calls().clear();
+        LoadStateFile();
+        EXPECT_EQ(timer.calls(), c.calls) << int(c.workMode) << " " << c.avtoDobav;
+        EXPECT_EQ(timer.active, c.running);
+        EXPECT_FALSE(RefreshPaused());
+    }
 }
 
 TEST_F(StateFileTest, FailedSaveKeepsTheOldFileAndTheChangedMark) {

@@ -3,6 +3,7 @@
 #include "workstations.h"
 
 #include "../../support/tcp_proxy.h"
+#include "core/sync/sync_waited.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,10 @@ TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMove
 // again on the next pass. One that fails whatever happens is not repeated on
 // every pass.
 TEST_F(CatalogueStamps, AReloadCutShortIsDoneAgainOnTheNextPass) {
+    // Still the pass waited for on the UI thread: the link is cut from the
+    // reference load's hook, which the program's own refresh runs on its
+    // database thread; not yet moved to the program's way.
+    SetSyncProbeFirst(false);
     Workstation& a = station(1);
     tick(a);
     const TDateTime t = ServerNow();

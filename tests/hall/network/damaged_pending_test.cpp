@@ -15,10 +15,7 @@
 
 namespace {
 
-class DamagedPending : public NetworkHallTest {
-protected:
-    void ConfigureHall() override { SetSyncProbeFirst(true); }
-};
+class DamagedPending : public NetworkHallTest {};
 
 TEST_F(DamagedPending, EachFileIsToldOnceAndThePassesGoOn) {
     // Two files as the program writes them, each cut short on disk.

@@ -9,6 +9,7 @@
 #include "../hung_server_fixture.h"
 
 #include "core/db/db_thread.h"
+#include "core/db/hall_reads.h"
 #include "core/settings/money.h"
 #include "core/storage/pending_paid_writes.h"
 #include "shell/lang/program_texts.h"
@@ -251,7 +252,43 @@ TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnc
     hallPeriod();
     ASSERT_GT(dishes->count(), 0);
     EXPECT_TRUE(dishes->item(0)->text().contains(RoundMoneyDotText(175))) << dishes->item(0)->text().toStdString();
-    EXPECT_GE(TheDbGlobals().MenuStamp, loaded + 1.0 / 86400);
+    // The stamp the server holds, as it reads back: a day number written as
+    // decimal text may be stored a last bit away from the double it was
+    // written from.
+    EXPECT_EQ(TheDbGlobals().MenuStamp, ReadStamps(1).menu);
+}
+
+// "Отправить Заказ" with orders not written automatically, while the server
+// gives no answer: the pass fails and the order stays to be sent. Once the
+// server answers again, the refresh's own timer writes it, without another
+// tap, and then stops again by its rule.
+TEST_F(HungServerWrite, AnOrderSentWhileTheServerIsSilentIsWrittenOnceItAnswersWithoutATap) {
+    struct Bound {
+        Bound() { SetDbCallBoundMs(DbChannel::Refresh, 1000); }
+        ~Bound() { SetDbCallBoundMs(DbChannel::Refresh, 3000); }
+    } bound;
+    TheSettings().AvtoDobav = false;
+    form->show();
+    shortPeriod(300);
+    EXPECT_FALSE(RefreshTimerRunning()) << "no refresh in the hall without automatic writing";
+    pickTable(5);
+    addDish(0);
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
+
+    const qint64 failedBefore = TheSyncGlobals().FailedPasses;
+    stopServer();
+    click("ButtonLabel_DobZak");
+    // The pass failed, and the timer runs for the order sent.
+    KAVIO_ASSERT_SOON(TheSyncGlobals().FailedPasses > failedBefore && RefreshTimerRunning(), 20000);
+    EXPECT_FALSE(order(5, 0).ZapBD);
+
+    answer();
+    const QString open = " from STOL where NOM=5 and DAT_OPL is null and UDAL_DT is null";
+    KAVIO_ASSERT_SOON(order(5, 0).ZapBD && !SyncPassPending(), 30000);
+    EXPECT_EQ(Count("select count(*)" + open), 1);
+    EXPECT_EQ(order(5, 0).IDZAK, One("select ID" + open, "ID").toInt());
+    EXPECT_FALSE(RefreshTimerRunning()) << "nothing is owed any more";
+    hallPeriod();
 }
 
 // The dialogs of the test, and a step run as the first message is asked.

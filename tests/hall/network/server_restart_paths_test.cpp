@@ -3,6 +3,7 @@
 // tick on the kitchen screen and the Database page's "Очистить" and
 // "Восстановить" each open the link again and do their work, whether the
 // refresh found the server back first or the action is the first step.
+#include "core/sync/sync_waited.h"
 #include "../../core/db/db_fixture.h"
 
 #include "admin/settings/settings_page.h"
@@ -50,6 +51,9 @@ protected:
         ASSERT_TRUE(server.connectProgram()) << LastDatabaseError().toStdString();
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
+        // Still the pass waited for on the UI thread: these paths were not
+        // yet moved to the program's own refresh.
+        SetSyncProbeFirst(false);
         SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
         Settings& s = TheSettings();
         s.IspolZvuk = false;

@@ -25,10 +25,7 @@ constexpr int kPlaces = 5;
 
 class SlicedRefresh : public NetworkHallTest {
 protected:
-    void ConfigureHall() override {
-        TheSettings().KolStolik = kTables;
-        SetSyncProbeFirst(true);
-    }
+    void ConfigureHall() override { TheSettings().KolStolik = kTables; }
     // One refresh pass, with `onTap` run as often as the window lets a tap
     // in while the pass is on; the pass ends well. The taps it took.
     int passWhileTapping(const std::function<void()>& onTap) {

@@ -4,6 +4,7 @@
 // tea; the other writes what its program writes, on a connection of its own
 // (SecondWorkstation). The program's link goes through a proxy, so that a
 // test can drop it.
+#include "core/sync/sync_waited.h"
 #include "core/db/db_fixture.h"
 
 #include "core/db/db_connection.h"
@@ -51,6 +52,9 @@ protected:
         s.Pok_Predupr = false;
         ConfigureRestaurant(s);
         SaveRestaurant();
+        // Still the pass waited for on the UI thread: these two-hall rounds
+        // were not yet moved to the program's own refresh.
+        SetSyncProbeFirst(false);
     }
     void TearDown() override {
         ProgramSession::TearDown();

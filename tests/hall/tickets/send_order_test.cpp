@@ -118,6 +118,8 @@ protected:
         ASSERT_NE(button, nullptr);
         button->show();
         button->click();
+        // The refresh the button started has written the order.
+        testsupport::WaitForRefreshPass();
     }
     // The waiter picks a worker in the order panel's staff box.
     static void choose(const QString& name) {
@@ -184,6 +186,11 @@ TEST_F(SendFromTheHall, TheStoredCreationTimeIsTheFirstDishsTime) {
 class SendButton : public NetworkHallTest {
 protected:
     void ConfigureHall() override { TheSettings().AvtoDobav = false; }
+    // "Отправить Заказ", and the refresh it started has ended.
+    void send() {
+        click("ButtonLabel_DobZak");
+        testsupport::WaitForRefreshPass();
+    }
 };
 
 TEST_F(SendButton, StoresTheOrderShownWhenOrdersAreNotWrittenAutomatically) {
@@ -194,7 +201,7 @@ TEST_F(SendButton, StoresTheOrderShownWhenOrdersAreNotWrittenAutomatically) {
     ASSERT_DOUBLE_EQ(order(3, 0).PLStol[0]->Kol, 2);
     EXPECT_EQ(Count("select count(*) from STOL"), 0) << "nothing is written before the button";
 
-    click("ButtonLabel_DobZak");
+    send();
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->messages[0].text.toStdString();
     EXPECT_EQ(Count("select count(*) from STOL where ID_ZAV=1 and NOM=3 and ZAK=0 and DAT_OPL is null"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_BL=100 and KOLR=2"), 1);
@@ -204,7 +211,7 @@ TEST_F(SendButton, StoresTheOrderShownWhenOrdersAreNotWrittenAutomatically) {
     // One more dish and the button again: the same order is written anew.
     addDish(1);
     EXPECT_FALSE(order(3, 0).ZapBD);
-    click("ButtonLabel_DobZak");
+    send();
     EXPECT_EQ(Count("select count(*) from STOL"), 1);
     EXPECT_EQ(Count("select count(*) from STOLB where ID_STOL=" + SqlInt(order(3, 0).IDZAK)), 2);
     EXPECT_TRUE(order(3, 0).ZapBD);
@@ -217,14 +224,14 @@ TEST_F(SendButton, AnOrderTheServerRefusesIsToldAndStaysUnsent) {
     addDish(1);
     Sql("create exception E_NO_ORDERS 'no orders now'");
     Sql("create trigger T_NO_ORDERS for STOL before insert as begin exception E_NO_ORDERS; end");
-    click("ButtonLabel_DobZak");
+    send();
     auto* notice = form->findChild<QLabel*>(QStringLiteral("PassingNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->text().contains(QStringLiteral("Не сохранён заказ 1 стола 5"))) << notice->text().toStdString();
     EXPECT_FALSE(order(4, 0).ZapBD);
     EXPECT_EQ(order(4, 0).IDZAK, 0);
     Sql("drop trigger T_NO_ORDERS");
-    click("ButtonLabel_DobZak");
+    send();
     EXPECT_TRUE(order(4, 0).ZapBD);
     EXPECT_EQ(Count("select count(*) from STOL where NOM=4"), 1);
     EXPECT_TRUE(dialogs->messages.isEmpty());

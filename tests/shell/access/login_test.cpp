@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include "platform/alert/alert_window.h"
+#include "support/refresh_pass.h"
 
 namespace {
 
@@ -320,6 +321,8 @@ public:
 TEST_F(LoginTest, TheLogInButtonPausesTheRefreshAndTheRuleRestartsIt) {
     TheSettings().DbMode = 2; // a network hall with AvtoDobav: the rule runs the refresh
     EnterHallMode();
+    // The entry's refresh holds the timer until it ended.
+    testsupport::WaitForRefreshPass();
     QPushButton* button = TheHallWidgets()->ButtonLabel_Dostup;
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(form->TimerAnalizDB->isActive());
@@ -330,6 +333,7 @@ TEST_F(LoginTest, TheLogInButtonPausesTheRefreshAndTheRuleRestartsIt) {
 
     type({QString("111")});
     button->click();
+    testsupport::WaitForRefreshPass();
     EXPECT_TRUE(loggedIn());
     ASSERT_EQ(probe->runningDuring.size(), 1u);
     EXPECT_FALSE(probe->runningDuring[0]); // no refresh under the prompt
@@ -339,6 +343,7 @@ TEST_F(LoginTest, TheLogInButtonPausesTheRefreshAndTheRuleRestartsIt) {
     // Without AvtoDobav the hall has no refresh: the log-out leaves it off.
     TheSettings().AvtoDobav = false;
     button->click();
+    testsupport::WaitForRefreshPass();
     EXPECT_FALSE(loggedIn());
     EXPECT_FALSE(form->TimerAnalizDB->isActive());
     EXPECT_FALSE(RefreshPaused());
