@@ -24,6 +24,10 @@ namespace {
 
 class OneOrderOnTwoHalls : public TwoHallsSession {
 protected:
+    // A few passes on a loaded machine; reached only when a pass lost what
+    // it was to bring.
+    static constexpr int kRefreshUntilMs = 15000;
+
     void SetUp() override {
         TwoHallsSession::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -51,17 +55,16 @@ protected:
         return order(2).IDZAK;
     }
     static AListStol& order(int table) { return *TheModel().ListStolK[size_t(table)]->PLStol[0]; }
-    // The hall's refresh timer fires, as often as needed (a few seconds at
-    // most) until `done`.
+    // The hall's refresh timer fires, as often as needed (a few passes at
+    // most) until `done`, asked after a pass started here has ended and
+    // while none is on its way, so that nothing a pass brings lands after it.
     bool refreshUntil(const std::function<bool()>& done) {
         QTimer* timer = form->TimerAnalizDB;
         const int interval = timer->interval();
-        bool reached = false;
-        for (int i = 0; i < 30 && !reached; ++i) {
-            timer->start(1);
-            QTest::qWait(100);
-            reached = done();
-        }
+        const qint64 before = TheSyncGlobals().Passes;
+        timer->start(1);
+        const bool reached = testsupport::WaitUntil(
+            [&] { return TheSyncGlobals().Passes > before && !SyncPassPending() && done(); }, kRefreshUntilMs);
         timer->stop();
         timer->setInterval(interval);
         return reached;

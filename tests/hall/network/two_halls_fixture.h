@@ -4,10 +4,10 @@
 // tea; the other writes what its program writes, on a connection of its own
 // (SecondWorkstation). The program's link goes through a proxy, so that a
 // test can drop it.
-#include "core/sync/sync_waited.h"
 #include "core/db/db_fixture.h"
 
 #include "core/db/db_connection.h"
+#include "core/model/model.h"
 #include "core/settings/local_config.h"
 #include "hall/editing/order_popup_menu.h"
 #include "hall/hall_widgets.h"
@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -52,9 +53,6 @@ protected:
         s.Pok_Predupr = false;
         ConfigureRestaurant(s);
         SaveRestaurant();
-        // Still the pass waited for on the UI thread: these two-hall rounds
-        // were not yet moved to the program's own refresh.
-        SetSyncProbeFirst(false);
     }
     void TearDown() override {
         ProgramSession::TearDown();
@@ -68,19 +66,30 @@ protected:
     virtual void ConfigureRestaurant(Settings&) {}
 
     // The quantity of the order view's first line typed in through the order
-    // menu's "Коррекция количества".
+    // menu's "Коррекция количества": a right click on the line, a left click
+    // on the item of the menu that opened (which closes the menu: while it is
+    // open the refresh waits). Then the correction is stored: by the pass it
+    // started or, when a pass of the timer was on its way then, by the next
+    // one.
     void typeQuantity(const char* typed) {
         QTreeView* view = TheHallWidgets()->ListView3;
-        view->setCurrentIndex(view->model()->index(0, 0));
-        emit view->customContextMenuRequested(QPoint(1, 1));
+        const QModelIndex first = view->model()->index(0, 0);
+        view->setCurrentIndex(first);
+        emit view->customContextMenuRequested(view->visualRect(first).center());
+        QMenu* menu = PopupMenu3();
+        ASSERT_TRUE(menu && menu->isVisible()) << "the right click opens the menu";
         QAction* correct = nullptr;
-        for (QAction* a : PopupMenu3()->actions())
+        for (QAction* a : menu->actions())
             if (a->objectName() == QLatin1String("Vvod_Kol"))
                 correct = a;
         ASSERT_NE(correct, nullptr);
         dialogs->inputs = {QString::fromUtf8(typed)};
-        correct->trigger();
-        testsupport::WaitForRefreshPass(); // the one the correction ran
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(correct).center());
+        EXPECT_FALSE(menu->isVisible());
+        const size_t table = size_t(TheModel().CurStol);
+        const size_t order = size_t(TheModel().CurZak);
+        KAVIO_ASSERT_SOON(!SyncPassPending() && TheModel().ListStolK[table]->PLStol[order]->ZapBD,
+                          testsupport::kRefreshPassMs);
     }
     static QString notice() {
         auto* label = AForm1() ? AForm1()->findChild<QLabel*>(QStringLiteral("PassingNotice")) : nullptr;
