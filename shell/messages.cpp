@@ -109,6 +109,7 @@ QString DbErrorText(const DbError& e) {
     case DbErrorKind::Connection: return ProgramText(ProgramTextId::DbNoLink);
     case DbErrorKind::Conflict: return ProgramText(ProgramTextId::DbConflict);
     case DbErrorKind::Refused: return ProgramText(ProgramTextId::DbRefused);
+    case DbErrorKind::Duplicate: return ProgramText(ProgramTextId::DbDuplicate);
     case DbErrorKind::Other: break;
     }
     return ProgramText(ProgramTextId::DbFailed);

@@ -225,6 +225,7 @@ QString DbErrorStaffText(DbErrorKind kind) {
     case DbErrorKind::Connection: return QStringLiteral("Нет связи с сервером базы данных.");
     case DbErrorKind::Conflict: return QStringLiteral("Эти данные сейчас изменяет другое рабочее место.");
     case DbErrorKind::Refused: return QStringLiteral("Сервер базы данных отклонил изменение.");
+    case DbErrorKind::Duplicate: return QStringLiteral("Такая запись уже есть в базе данных.");
     case DbErrorKind::Other: break;
     }
     return QStringLiteral("Ошибка базы данных.");
@@ -235,8 +236,8 @@ DbErrorKind ClassifyDbError(const QSqlError& error) {
     const QString text = error.databaseText();
     switch (code) {
     case -902: return DbErrorKind::Connection;
-    case -913:
-    case -803: return DbErrorKind::Conflict;
+    case -913: return DbErrorKind::Conflict;
+    case -803: return DbErrorKind::Duplicate;
     case -901:
         if (text.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive) ||
             text.contains(QLatin1String("concurrent"), Qt::CaseInsensitive))

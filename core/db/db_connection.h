@@ -26,6 +26,7 @@ enum class DbErrorKind {
     Connection, // the link to the server is gone or was never there
     Conflict,   // another workstation holds or has just changed the same rows
     Refused,    // the server refused the statement (rights, constraints)
+    Duplicate,  // the row's primary or unique key is taken by a row already stored
 };
 
 // A statement or the connection failed. what() is a short text for the
@@ -46,8 +47,9 @@ private:
 // The staff text of each kind of failure.
 QString DbErrorStaffText(DbErrorKind kind);
 // The kind of a driver error: SQL code -902 (network, shutdown, lost link)
-// is the connection class; -913, -901 with a lock conflict and -803 are
-// conflicts; rights and constraint errors are refusals.
+// is the connection class; -913 and -901 with a lock conflict are conflicts;
+// -803 (a key already stored) is a duplicate; rights and other constraint
+// errors are refusals.
 DbErrorKind ClassifyDbError(const QSqlError& error);
 
 // The name that stands for the program's connection: the one of the

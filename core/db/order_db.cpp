@@ -967,8 +967,10 @@ private:
         if (e.kind() == DbErrorKind::Connection && rewrittenKey_ > 0)
             c_.inDoubtRewrites[rewrittenKey_] = std::move(sent_);
         // Two workstations took the same place at once: the loser tries
-        // again and finds the winner's order.
-        if (e.kind() == DbErrorKind::Conflict && attempt + 1 < kMaxSaveAttempts) {
+        // again and finds the winner's order. It waited on the winner's lock
+        // row, which is stored by then when the winner made it new.
+        const bool lostThePlace = e.kind() == DbErrorKind::Conflict || e.kind() == DbErrorKind::Duplicate;
+        if (lostThePlace && attempt + 1 < kMaxSaveAttempts) {
             qInfo("Order %d.%d: another workstation was writing the same place; trying again", table_ + 1, order_ + 1);
             return AttemptEnd::Again;
         }

@@ -23,6 +23,7 @@ QString BuiltIn(SaveTextId id) {
     case SaveTextId::DbConflict: return DbErrorStaffText(DbErrorKind::Conflict);
     case SaveTextId::DbRefused: return DbErrorStaffText(DbErrorKind::Refused);
     case SaveTextId::DbFailed: return DbErrorStaffText(DbErrorKind::Other);
+    case SaveTextId::DbDuplicate: return DbErrorStaffText(DbErrorKind::Duplicate);
     default: return QString::fromUtf8(kRussianSaveTexts[size_t(id)]);
     }
 }
@@ -37,6 +38,7 @@ const QString& SaveTexts::of(DbErrorKind kind) const {
     case DbErrorKind::Connection: return (*this)[SaveTextId::DbNoLink];
     case DbErrorKind::Conflict: return (*this)[SaveTextId::DbConflict];
     case DbErrorKind::Refused: return (*this)[SaveTextId::DbRefused];
+    case DbErrorKind::Duplicate: return (*this)[SaveTextId::DbDuplicate];
     case DbErrorKind::Other: break;
     }
     return (*this)[SaveTextId::DbFailed];

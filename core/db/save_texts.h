@@ -30,8 +30,9 @@ enum class SaveTextId {
     DbConflict,
     DbRefused,
     DbFailed,
+    DbDuplicate,
 };
-inline constexpr int kSaveTextCount = int(SaveTextId::DbFailed) + 1;
+inline constexpr int kSaveTextCount = int(SaveTextId::DbDuplicate) + 1;
 
 // The built-in Russian texts, up to GoneElsewhereAdded (the DbError kinds
 // have their own, DbErrorStaffText); the program's Russian table takes them.

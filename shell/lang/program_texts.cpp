@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kTextCount = int(ProgramTextId::OrderSaveGoneElsewhereAdded) + 1;
+constexpr int kTextCount = int(ProgramTextId::DbDuplicate) + 1;
 using Texts = std::array<const char*, kTextCount>;
 
 struct Language {
@@ -145,7 +145,8 @@ const Language kLanguages[] = {
             kRussianSaveTexts[10],
             kRussianSaveTexts[11],
             kRussianSaveTexts[12],
-            kRussianSaveTexts[13]}},
+            kRussianSaveTexts[13],
+            "Такая запись уже есть в базе данных."}},
     {"en", {"Enabled on the \"%2\" page: \"%1\".",
             "\"%1\" was switched on in the settings after the program started: the device is connected at the next start. Restart the program.",
             "There are no dish types yet. Add the first type with the Ins key or the right-click menu.",
@@ -273,7 +274,8 @@ const Language kLanguages[] = {
             "Order %1 of table %2 was paid at another workstation.",
             "Order %1 of table %2 was paid at another workstation. What was added after the payment was saved as new order %3: %4.",
             "Order %1 of table %2 was deleted or moved at another workstation.",
-            "Order %1 of table %2 was deleted or moved at another workstation. What was added after that was saved as new order %3: %4."}},
+            "Order %1 of table %2 was deleted or moved at another workstation. What was added after that was saved as new order %3: %4.",
+            "This record is already in the database."}},
     {"uk", {"Вмикається на сторінці «%2»: «%1».",
             "«%1» увімкнено в налаштуваннях після запуску програми: пристрій буде підключено під час наступного запуску. Перезапустіть програму.",
             "Типів страв ще немає. Додайте перший тип клавішею Ins або через меню правої кнопки миші.",
@@ -401,7 +403,8 @@ const Language kLanguages[] = {
             "Замовлення %1 столу %2 оплачено на іншому робочому місці.",
             "Замовлення %1 столу %2 оплачено на іншому робочому місці. Додане після оплати записано новим замовленням %3: %4.",
             "Замовлення %1 столу %2 видалено або перенесено на іншому робочому місці.",
-            "Замовлення %1 столу %2 видалено або перенесено на іншому робочому місці. Додане після цього записано новим замовленням %3: %4."}},
+            "Замовлення %1 столу %2 видалено або перенесено на іншому робочому місці. Додане після цього записано новим замовленням %3: %4.",
+            "Такий запис уже є в базі даних."}},
     {"be", {"Уключаецца на старонцы «%2»: «%1».",
             "«%1» уключана ў наладах пасля запуску праграмы: прылада будзе падключана пры наступным запуску. Перазапусціце праграму.",
             "Тыпаў страў яшчэ няма. Дадайце першы тып клавішай Ins або праз меню правай кнопкі мышы.",
@@ -529,7 +532,8 @@ const Language kLanguages[] = {
             "Заказ %1 стала %2 аплачаны на іншым працоўным месцы.",
             "Заказ %1 стала %2 аплачаны на іншым працоўным месцы. Дададзенае пасля аплаты запісана новым заказам %3: %4.",
             "Заказ %1 стала %2 выдалены або перанесены на іншым працоўным месцы.",
-            "Заказ %1 стала %2 выдалены або перанесены на іншым працоўным месцы. Дададзенае пасля гэтага запісана новым заказам %3: %4."}},
+            "Заказ %1 стала %2 выдалены або перанесены на іншым працоўным месцы. Дададзенае пасля гэтага запісана новым заказам %3: %4.",
+            "Такі запіс ужо ёсць у базе даных."}},
     {"pl", {"Włącza się na stronie „%2”: „%1”.",
             "„%1” włączono w ustawieniach po uruchomieniu programu: urządzenie zostanie podłączone przy następnym uruchomieniu. Uruchom program ponownie.",
             "Nie ma jeszcze typów dań. Dodaj pierwszy typ klawiszem Ins lub z menu prawego przycisku myszy.",
@@ -657,7 +661,8 @@ const Language kLanguages[] = {
             "Zamówienie %1 stolika %2 zostało opłacone na innym stanowisku.",
             "Zamówienie %1 stolika %2 zostało opłacone na innym stanowisku. To, co dodano po opłaceniu, zapisano jako nowe zamówienie %3: %4.",
             "Zamówienie %1 stolika %2 zostało usunięte lub przeniesione na innym stanowisku.",
-            "Zamówienie %1 stolika %2 zostało usunięte lub przeniesione na innym stanowisku. To, co dodano potem, zapisano jako nowe zamówienie %3: %4."}},
+            "Zamówienie %1 stolika %2 zostało usunięte lub przeniesione na innym stanowisku. To, co dodano potem, zapisano jako nowe zamówienie %3: %4.",
+            "Taki rekord jest już w bazie danych."}},
     {"bg", {"Включва се на страницата „%2“: „%1“.",
             "„%1“ е включено в настройките след стартирането на програмата: устройството ще бъде свързано при следващото стартиране. Рестартирайте програмата.",
             "Все още няма видове ястия. Добавете първия вид с клавиша Ins или от менюто на десния бутон на мишката.",
@@ -785,7 +790,8 @@ const Language kLanguages[] = {
             "Поръчка %1 на маса %2 е платена на друго работно място.",
             "Поръчка %1 на маса %2 е платена на друго работно място. Добавеното след плащането е записано като нова поръчка %3: %4.",
             "Поръчка %1 на маса %2 е изтрита или преместена на друго работно място.",
-            "Поръчка %1 на маса %2 е изтрита или преместена на друго работно място. Добавеното след това е записано като нова поръчка %3: %4."}},
+            "Поръчка %1 на маса %2 е изтрита или преместена на друго работно място. Добавеното след това е записано като нова поръчка %3: %4.",
+            "Такъв запис вече има в базата данни."}},
 };
 // clang-format on
 
@@ -837,6 +843,7 @@ QString SaveTextInUiLanguage(SaveTextId id) {
     case SaveTextId::DbConflict: return ProgramText(ProgramTextId::DbConflict);
     case SaveTextId::DbRefused: return ProgramText(ProgramTextId::DbRefused);
     case SaveTextId::DbFailed: return ProgramText(ProgramTextId::DbFailed);
+    case SaveTextId::DbDuplicate: return ProgramText(ProgramTextId::DbDuplicate);
     }
     return {};
 }

@@ -138,6 +138,7 @@ enum class ProgramTextId {
     OrderSavePaidElsewhereAdded, // the same; %3 the new order, %4 what was added after the payment
     OrderSaveGoneElsewhere,      // the stored order was deleted or moved at another workstation
     OrderSaveGoneElsewhereAdded, // the same; %3 the new order, %4 what was added after that
+    DbDuplicate,                 // the record is in the database already (a key taken)
 };
 
 enum class SaveTextId;

@@ -148,6 +148,28 @@ TEST_F(Establishments, ARefusedAddIsToldInTheUiLanguage) {
     EXPECT_EQ(TheSettings().CurZavedId, 1);
 }
 
+// A row stored under the key the server gives next (a database filled in by
+// another tool that left the key counter behind): the add says the record is
+// there already, in the UI language, and nothing changes.
+TEST_F(Establishments, AnAddWhoseKeyIsStoredAlreadySaysSoInTheUiLanguage) {
+    const struct {
+        int lang;
+        const char* text;
+    } cases[] = {{0, "Такая запись уже есть в базе данных."}, {1, "This record is already in the database."}};
+    for (const auto& c : cases) {
+        TheSettings().LangIndex = c.lang;
+        const qint32 next = One("select gen_id(GEN_ZAVED_ID, 0) + 1 as N from RDB$DATABASE", "N").toInt();
+        Sql("insert into ZAVED (ID, PREDPR, ZAVED) values (" + SqlInt(next) + ", 'ООО Осень', 'Кафе Осень')");
+        dialogs->messages.clear();
+        type("ООО Зима", "Кафе Зима", "", "пр. Мира, 7");
+        click("Button_DB_Dobav");
+        EXPECT_EQ(messageTexts(), QStringList{QString::fromUtf8(c.text)}) << c.lang;
+        EXPECT_EQ(Count("select count(*) from ZAVED where ZAVED='Кафе Зима'"), 0);
+        EXPECT_EQ(TheSettings().CurZavedId, 1);
+        EXPECT_EQ(edit("Edit_ZAVED")->text(), "Кафе Зима"); // the typed entry stays for another try
+    }
+}
+
 TEST_F(Establishments, EditOfTheFirmAloneIsStoredAndTheCurrentOneReachesTheMainPage) {
     pick(0);
     edit("Edit_PREDPR")->setText("АО Ромашка");

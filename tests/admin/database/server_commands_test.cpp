@@ -168,14 +168,13 @@ namespace {
 // message in the UI language, never the server's raw text; nothing moves.
 TEST_F(OrderArchive, ARefusedClearingOrRestoringSaysSoInTheUiLanguage) {
     TheSettings().LangIndex = 1; // English
-    QStringList staffTexts;
-    for (ProgramTextId id :
-         {ProgramTextId::DbNoLink, ProgramTextId::DbConflict, ProgramTextId::DbRefused, ProgramTextId::DbFailed})
-        staffTexts << ProgramTextIn(QStringLiteral("en"), id);
+    // Both refusals are a key stored already: told as such, not as another
+    // workstation's change.
+    const QString staffText = ProgramTextIn(QStringLiteral("en"), ProgramTextId::DbDuplicate);
     // The question, then the outcome.
     auto expectStaffText = [&] {
         ASSERT_EQ(messageTexts().size(), 2);
-        EXPECT_TRUE(staffTexts.contains(messageTexts()[1])) << messageTexts()[1].toStdString();
+        EXPECT_EQ(messageTexts()[1], staffText);
         EXPECT_FALSE(messageTexts()[1].contains(QStringLiteral("PRIMARY")));
     };
     const qint32 today = qint32(ServerNow());

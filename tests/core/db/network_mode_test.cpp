@@ -124,7 +124,7 @@ TEST(DbErrors, KindsFollowTheServersCodeAndStaffNeverSeeTheStatement) {
         {"-902", "Error reading data from the connection.", DbErrorKind::Connection},
         {"-902", "Unable to complete network request to host", DbErrorKind::Connection},
         {"-913", "deadlock - update conflicts with concurrent update", DbErrorKind::Conflict},
-        {"-803", "violation of PRIMARY or UNIQUE KEY constraint", DbErrorKind::Conflict},
+        {"-803", "violation of PRIMARY or UNIQUE KEY constraint", DbErrorKind::Duplicate},
         {"-901", "lock conflict on no wait transaction", DbErrorKind::Conflict},
         {"-901", "invalid transaction handle", DbErrorKind::Other},
         {"-551", "no permission for INSERT access to TABLE STOL", DbErrorKind::Refused},
@@ -365,6 +365,31 @@ TEST_F(TwoWorkstations, AnOrderNeverStoredMovesWhenItsPlaceWasTakenMeanwhile) {
 // ---- what a rewrite, the stop list and the menu load write and read
 
 class NetworkWrites : public DbTest {};
+
+// What the server itself answers to a key stored already: a duplicate, told
+// as such, never as another workstation's change; a workstation that registers
+// under a name stored already still takes that row.
+TEST_F(NetworkWrites, AKeyStoredAlreadyIsADuplicateAndNoLockConflict) {
+    const QString name = u'\'' + WorkstationName().replace(u'\'', QStringLiteral("''")) + u'\'';
+    Sql("insert into ZAVED (ID, ZAVED) values (5, 'Бар')");
+    Sql("insert into COMPI (NAMECOMP) values (" + name + ")");
+    for (const QString& sql : {QStringLiteral("insert into ZAVED (ID, ZAVED) values (5, 'Кафе')"),
+                               "insert into COMPI (NAMECOMP) values (" + name + ")"}) {
+        try {
+            DbExec(sql);
+            ADD_FAILURE() << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbErrorKind::Duplicate) << e.detail().toStdString();
+            EXPECT_EQ(QString::fromStdString(e.what()), DbErrorStaffText(DbErrorKind::Duplicate));
+            EXPECT_NE(DbErrorStaffText(DbErrorKind::Duplicate), DbErrorStaffText(DbErrorKind::Conflict));
+        }
+    }
+    const qint32 stored = One("select ID from COMPI where NAMECOMP=" + name, "ID").toInt();
+    TheDbGlobals().CompId = 0;
+    WorkstationIdHook();
+    EXPECT_EQ(TheDbGlobals().CompId, stored);
+    EXPECT_EQ(Count("select count(*) from COMPI where NAMECOMP=" + name), 1);
+}
 
 TEST_F(NetworkWrites, ARewriteKeepsTheCheckCardHolderAndAdvanceOthersSet) {
     Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
