@@ -291,6 +291,52 @@ TEST_F(HungServerWrite, AnOrderSentWhileTheServerIsSilentIsWrittenOnceItAnswersW
     hallPeriod();
 }
 
+// The server stops just as the pass writes the order the waiter sent, and a
+// dialog holds the window while the write is given up, until the pass is
+// let go with the write's outcome untaken. The send stays asked for: once
+// the server answers, the timer writes the order, once, without a tap.
+TEST_F(HungServerWrite, AnOrderSentWhosePassIsLetGoDuringItsWriteIsWrittenOnceWithoutATap) {
+    struct Bound {
+        Bound() { SetDbCallBoundMs(DbChannel::Refresh, 1000); }
+        ~Bound() { SetDbCallBoundMs(DbChannel::Refresh, 3000); }
+    } bound;
+    TheSettings().AvtoDobav = false;
+    form->show();
+    shortPeriod(300);
+    pickTable(5);
+    addDish(0);
+    KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
+
+    // The window is asked after the probe, then as the pass goes on to its
+    // writes (the server stops there), then for the write's outcome.
+    struct Window {
+        int checks = 0;
+        int heldFor = 0;
+        bool dialogOpen = true;
+    };
+    auto window = std::make_shared<Window>();
+    SetSyncBusyHook([this, window] {
+        if (++window->checks == 2)
+            stopServer();
+        if (window->checks < 3 || !window->dialogOpen)
+            return false;
+        ++window->heldFor;
+        return true;
+    });
+    click("ButtonLabel_DobZak");
+    KAVIO_ASSERT_SOON(window->heldFor > 0 && !SyncPassPending(), 30000);
+    EXPECT_FALSE(order(5, 0).ZapBD);
+
+    window->dialogOpen = false;
+    answer();
+    const QString open = " from STOL where NOM=5 and DAT_OPL is null and UDAL_DT is null";
+    KAVIO_ASSERT_SOON(order(5, 0).ZapBD && !SyncPassPending(), 30000);
+    EXPECT_EQ(Count("select count(*)" + open), 1);
+    EXPECT_EQ(order(5, 0).IDZAK, One("select ID" + open, "ID").toInt());
+    EXPECT_FALSE(RefreshTimerRunning()) << "nothing is owed any more";
+    hallPeriod();
+}
+
 // The dialogs of the test, and a step run as the first message is asked.
 class DialogsWithAStep : public ScriptedDialogService {
 public:
