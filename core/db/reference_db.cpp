@@ -247,6 +247,8 @@ void ReadReference(const ReadContext& c, ReferenceRead& r) {
     }
     auto step = [&](const char* what, auto&& f) {
         r.ok &= Step(what, f, r.failure);
+        if (RS().hooks.catalogueRead)
+            RS().hooks.catalogueRead(what);
         if (r.putEach)
             PutReferenceParts(r);
     };

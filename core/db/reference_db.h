@@ -32,6 +32,10 @@ struct ReferenceHooks {
     std::function<void(int count)> establishmentsLoaded;
     // The discount-step list view got `count` items.
     std::function<void(int count)> discountStepsLoaded;
+    // One catalogue of the load was read (`what` names it as the log does),
+    // on the thread that reads it: the refresh's database thread when the
+    // load is not waited for.
+    std::function<void(const char* what)> catalogueRead;
     // The staff box of the orders screen is filled again (FillStaffCombo).
     std::function<void()> fillStaffCombo;
     // The cache file of a dish's small picture (FetchDishPhoto with "S"),

@@ -13,6 +13,7 @@
 #include "core/db/db_thread.h"
 #include "core/db/cash_db.h"
 #include "core/db/hall_reads.h"
+#include "core/db/order_db.h"
 #include "core/db/payment_db.h"
 #include "core/db/reference_db.h"
 #include "core/refresh/refresh_timer.h"
@@ -140,11 +141,18 @@ void SetKitchenPassHook(std::function<void(TDateTime)> hook) { RT().kitchenPass 
 
 namespace sync_detail {
 
-// An order the waiter sent that a failed pass left unwritten is owed a pass:
-// the timer runs for it by its rule (also while orders are not written
-// automatically) until a pass went through. One the server answered and
-// refused was told, and waits for the waiter.
-void NoteSendsOwed(bool failed) { SetRefreshPassOwed(failed && !TheSyncGlobals().SendRequested.empty()); }
+// An order the waiter sent that a failed or let-go pass left unwritten, or
+// whose write is still out, is owed a pass: the timer runs for it by its rule
+// (also while orders are not written automatically) until its write is
+// stored. One the server answered and refused was told, and waits for the
+// waiter.
+void NoteSendsOwed(bool failed) {
+    const auto& requested = TheSyncGlobals().SendRequested;
+    bool owed = failed && !requested.empty();
+    for (auto it = requested.begin(); !owed && it != requested.end(); ++it)
+        owed = OrderWriteOut(it->first, it->second);
+    SetRefreshPassOwed(owed);
+}
 
 // The end of a pass: a failure is reported; after a pass that went through,
 // a connection told lost is told back.
@@ -171,6 +179,7 @@ void DropPassInFlight() {
     ++rt.generation;
     rt.running = false;
     rt.inFlight = false;
+    NoteSendsOwed(true);
     EndRefreshPass();
 }
 

@@ -64,7 +64,9 @@ bool NextOrderToWrite(qint32& t, qint32& z, OrderToWrite& out) {
             // pass writes it.
             if (OrderWriteOut(t, z))
                 continue;
-            requested.erase({t, z});
+            // One the waiter sent stays asked for until its write is known
+            // to be stored: a pass let go while the write is out leaves it
+            // to a later pass.
             out = {t, z, sent, o.DAT_IZM, &o};
             ++z;
             return true;
@@ -87,6 +89,8 @@ void TakeWriteResult(HallPass& pass, const OrderToWrite& w, const OrderSaveResul
     if (missingWorker && RT().askedForWorker.insert({t, z}).second)
         SyncViewInUse().askForWorker(t, z);
     const std::vector<LineClash> clashes = TakeSaveClashes();
+    if (saved.status == SaveStatus::Saved || saved.status == SaveStatus::NothingToSave)
+        requested.erase({t, z});
     if (saved.status == SaveStatus::Saved) {
         // Another workstation had taken this place first: the order
         // now stands, stored, on the table's next free place.
@@ -109,11 +113,8 @@ void TakeWriteResult(HallPass& pass, const OrderToWrite& w, const OrderSaveResul
         if (o.DAT_IZM == pass.P)
             o.DAT_IZM = w.before;
         // One the waiter sent is told, and stays to be sent.
-        if (w.sent) {
-            requested.insert({t, z});
-            if (!saved.reason.isEmpty())
-                SyncViewInUse().showNotice(saved.reason);
-        }
+        if (w.sent && !saved.reason.isEmpty())
+            SyncViewInUse().showNotice(saved.reason);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "workstations.h"
 
 #include "../../support/tcp_proxy.h"
-#include "core/sync/sync_waited.h"
 
 #include <QFileInfo>
 
@@ -75,10 +74,6 @@ TEST_F(CatalogueStamps, TheHallReloadsTheMenuCardHoldersAndReferenceDataThatMove
 // again on the next pass. One that fails whatever happens is not repeated on
 // every pass.
 TEST_F(CatalogueStamps, AReloadCutShortIsDoneAgainOnTheNextPass) {
-    // Still the pass waited for on the UI thread: the link is cut from the
-    // reference load's hook, which the program's own refresh runs on its
-    // database thread; not yet moved to the program's way.
-    SetSyncProbeFirst(false);
     Workstation& a = station(1);
     tick(a);
     const TDateTime t = ServerNow();
@@ -96,9 +91,12 @@ TEST_F(CatalogueStamps, AReloadCutShortIsDoneAgainOnTheNextPass) {
     auto proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
     TheSettings().ServerPort = proxy->port();
     ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-    RefHooks().discountStepsLoaded = [&proxy](int) { proxy.reset(); };
+    RefHooks().catalogueRead = [&proxy](const char* what) {
+        if (QByteArray(what) == "the discount steps")
+            proxy.reset();
+    };
     tick(a);
-    RefHooks().discountStepsLoaded = {};
+    RefHooks().catalogueRead = {};
     on(a, [] {
         ASSERT_EQ(TheModel().ListTip.size(), 1u);
         EXPECT_EQ(TheModel().ListTip[0]->Bludi.size(), 1u);

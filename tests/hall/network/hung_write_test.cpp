@@ -53,7 +53,39 @@ protected:
         });
     }
 
+    // Orders written only as the waiter sends them, the refresh's calls
+    // bounded at a second and its period short: one dish at `table`, not
+    // sent, and no pass on.
+    void unsentOrderAt(int table) {
+        SetDbCallBoundMs(DbChannel::Refresh, 1000);
+        boundShortened = true;
+        TheSettings().AvtoDobav = false;
+        form->show();
+        shortPeriod(300);
+        EXPECT_FALSE(RefreshTimerRunning()) << "no refresh in the hall without automatic writing";
+        pickTable(table);
+        addDish(0);
+        KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
+    }
+    // The order sent at `table` is stored, once, and the timer stops by its
+    // rule.
+    void expectSentOrderStoredOnce(int table) {
+        const QString open =
+            QStringLiteral(" from STOL where NOM=%1 and DAT_OPL is null and UDAL_DT is null").arg(table);
+        KAVIO_ASSERT_SOON(order(table, 0).ZapBD && !SyncPassPending(), 30000);
+        EXPECT_EQ(Count("select count(*)" + open), 1);
+        EXPECT_EQ(order(table, 0).IDZAK, One("select ID" + open, "ID").toInt());
+        EXPECT_FALSE(RefreshTimerRunning()) << "nothing is owed any more";
+        hallPeriod();
+    }
+    void TearDown() override {
+        if (boundShortened)
+            SetDbCallBoundMs(DbChannel::Refresh, 3000);
+        HungServerHallTest::TearDown();
+    }
+
     bool stopAfterReads = false;
+    bool boundShortened = false;
 };
 
 TEST_F(HungServerWrite, TapsDuringAHungWriteComeBackAndTheDishAddedMeanwhileIsStoredNext) {
@@ -263,17 +295,7 @@ TEST_F(HungServerWrite, AMenuChangedElsewhereIsReadWithoutHoldingATapAndShownOnc
 // server answers again, the refresh's own timer writes it, without another
 // tap, and then stops again by its rule.
 TEST_F(HungServerWrite, AnOrderSentWhileTheServerIsSilentIsWrittenOnceItAnswersWithoutATap) {
-    struct Bound {
-        Bound() { SetDbCallBoundMs(DbChannel::Refresh, 1000); }
-        ~Bound() { SetDbCallBoundMs(DbChannel::Refresh, 3000); }
-    } bound;
-    TheSettings().AvtoDobav = false;
-    form->show();
-    shortPeriod(300);
-    EXPECT_FALSE(RefreshTimerRunning()) << "no refresh in the hall without automatic writing";
-    pickTable(5);
-    addDish(0);
-    KAVIO_ASSERT_SOON(!SyncPassPending(), 15000);
+    ASSERT_NO_FATAL_FAILURE(unsentOrderAt(5));
 
     const qint64 failedBefore = TheSyncGlobals().FailedPasses;
     stopServer();
@@ -283,12 +305,39 @@ TEST_F(HungServerWrite, AnOrderSentWhileTheServerIsSilentIsWrittenOnceItAnswersW
     EXPECT_FALSE(order(5, 0).ZapBD);
 
     answer();
-    const QString open = " from STOL where NOM=5 and DAT_OPL is null and UDAL_DT is null";
-    KAVIO_ASSERT_SOON(order(5, 0).ZapBD && !SyncPassPending(), 30000);
-    EXPECT_EQ(Count("select count(*)" + open), 1);
-    EXPECT_EQ(order(5, 0).IDZAK, One("select ID" + open, "ID").toInt());
-    EXPECT_FALSE(RefreshTimerRunning()) << "nothing is owed any more";
-    hallPeriod();
+    expectSentOrderStoredOnce(5);
+}
+
+// The server stops just as the pass writes the order the waiter sent, and a
+// dialog holds the window while the write is given up, until the pass is
+// let go with the write's outcome untaken. The send stays asked for: once
+// the server answers, the timer writes the order, once, without a tap.
+TEST_F(HungServerWrite, AnOrderSentWhosePassIsLetGoDuringItsWriteIsWrittenOnceWithoutATap) {
+    ASSERT_NO_FATAL_FAILURE(unsentOrderAt(5));
+
+    // The window is asked after the probe, then as the pass goes on to its
+    // writes (the server stops there), then for the write's outcome.
+    struct Window {
+        int checks = 0;
+        int heldFor = 0;
+        bool dialogOpen = true;
+    };
+    auto window = std::make_shared<Window>();
+    SetSyncBusyHook([this, window] {
+        if (++window->checks == 2)
+            stopServer();
+        if (window->checks < 3 || !window->dialogOpen)
+            return false;
+        ++window->heldFor;
+        return true;
+    });
+    click("ButtonLabel_DobZak");
+    KAVIO_ASSERT_SOON(window->heldFor > 0 && !SyncPassPending(), 30000);
+    EXPECT_FALSE(order(5, 0).ZapBD);
+
+    window->dialogOpen = false;
+    answer();
+    expectSentOrderStoredOnce(5);
 }
 
 // The dialogs of the test, and a step run as the first message is asked.

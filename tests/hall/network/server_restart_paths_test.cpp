@@ -25,6 +25,7 @@
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 #include "support/private_server.h"
+#include "support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QDate>
@@ -51,9 +52,6 @@ protected:
         ASSERT_TRUE(server.connectProgram()) << LastDatabaseError().toStdString();
         InstallDatabaseLayer();
         InstallSyncTick(nullptr);
-        // Still the pass waited for on the UI thread: these paths were not
-        // yet moved to the program's own refresh.
-        SetSyncProbeFirst(false);
         SetUiLineProvider([](int n) { return QStringLiteral("line %1").arg(n); });
         Settings& s = TheSettings();
         s.IspolZvuk = false;
@@ -104,8 +102,14 @@ protected:
                               "300, %2)")
                    .arg(key)
                    .arg(SqlReal(now)));
-        SyncTick();
+        tick();
         return key;
+    }
+    // One refresh pass, as the timer starts it, run to its end (its probe
+    // first, then the pass).
+    static void tick() {
+        SyncTick();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return !SyncPassPending(); }, 15000)) << "the pass never ended";
     }
     static QTableWidget* kitchenList(qint32 nom) {
         AListKuhn* k = FindKitchenOrder(nom, 0, 1);
@@ -228,8 +232,8 @@ TEST_F(RestartPaths, EachActionAfterTheServerRestartedDoesItsWork) {
             path.prepare();
             ASSERT_TRUE(server.restart());
             if (when.refreshFirst) {
-                SyncTick(); // the link is gone
-                SyncTick(); // and back
+                tick(); // the link is gone
+                tick(); // and back
             }
             dialogs->messages.clear();
             path.act();
