@@ -13,6 +13,7 @@
 #include "core/settings/work_day.h"
 #include "core/storage/pending_paid_writes.h"
 #include "core/text/numbers.h"
+#include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
@@ -56,23 +57,31 @@ struct PaidTimes {
 // drawer's money, so they count as its checks, paid when they were paid.
 // Once the server holds the paid state its row counts instead, and being
 // paid at that same time, it falls into the shift that counted it already.
-// Those paid within `times` are appended to `list`, unless `list` holds the
-// key already.
-void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool withLines,
-                      const QString& condition = QString()) {
-    std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
+// The load takes those paid within `times` that `list` does not hold yet.
+std::vector<PendingPaidWrite> OwedWrites(std::vector<PendingPaidWrite> writes, const OwnedList<AListKas>& list,
+                                         const PaidTimes& times) {
     std::set<qint32> keys;
     for (const auto& k : list)
         if (k)
             keys.insert(k->ID);
     std::erase_if(writes,
                   [&](const PendingPaidWrite& w) { return !times.contains(w.row.paidAt) || keys.count(w.row.key); });
+    return writes;
+}
+
+// The server's rows of the owed checks (on any thread).
+std::map<qint32, OwedCheckRow> ReadOwedRows(const std::vector<PendingPaidWrite>& writes) {
     if (writes.empty())
-        return;
+        return {};
     std::set<qint32> owed;
     for (const PendingPaidWrite& w : writes)
         owed.insert(w.row.key);
-    const std::map<qint32, OwedCheckRow> rows = ReadOwedCheckRows(owed);
+    return ReadOwedCheckRows(owed);
+}
+
+// The owed checks the server does not hold paid, appended to `list`.
+void AppendOwed(OwnedList<AListKas>& list, const std::vector<PendingPaidWrite>& writes,
+                const std::map<qint32, OwedCheckRow>& rows, bool withLines, const QString& condition = QString()) {
     const Model& m = TheModel();
     for (const PendingPaidWrite& w : writes) {
         const PaidOrderRow& r = w.row;
@@ -115,6 +124,13 @@ void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool wi
     }
 }
 
+void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool withLines,
+                      const QString& condition = QString()) {
+    const std::vector<PendingPaidWrite> writes = OwedWrites(LoadPendingPaidWrites(), list, times);
+    if (!writes.empty())
+        AppendOwed(list, writes, ReadOwedRows(writes), withLines, condition);
+}
+
 } // namespace
 
 TDateTime MonthsBefore(TDateTime t, int months) {
@@ -123,30 +139,70 @@ TDateTime MonthsBefore(TDateTime t, int months) {
     return ToDateTime(QDateTime(dt.date().addMonths(-months), dt.time()));
 }
 
-void LoadClosedChecks() {
-    if (!IsNetworkMode())
-        return;
-    Model& m = TheModel();
-    // Read whole before the shift's list is replaced: a read that fails
-    // leaves the list as it was.
-    OwnedList<AListKas> loaded;
-    const qint32 comp = TheDbGlobals().CompId;
-    const TDateTime start = DbShiftStart(comp);
+namespace {
+
+// What the shift's load reads from the server: its checks, the rows of the
+// owed ones, its cash movements.
+struct ShiftLoad {
+    TDateTime start = 0;
+    OwnedList<AListKas> checks;
+    std::vector<PendingPaidWrite> owed;
+    std::map<qint32, OwedCheckRow> owedRows;
+    OwnedList<AListKas> movements;
+};
+
+// The server's part of the load, on any thread; `pending` as the file holds it.
+void ReadShiftLoad(ShiftLoad& r, qint32 comp, std::vector<PendingPaidWrite> pending) {
+    r.start = DbShiftStart(comp);
     PaidChecksQuery q;
-    q.start = start;
+    q.start = r.start;
     q.startExclusive = true;
     q.comp = comp;
     q.withLines = true;
-    LoadPaidChecksFromDb(loaded, q);
-    AppendOwedChecks(loaded, PaidTimes{start, true, 0}, true);
-    LoadCashMovements(loaded, comp, start, 0);
+    LoadPaidChecksFromDb(r.checks, q);
+    r.owed = OwedWrites(std::move(pending), r.checks, PaidTimes{r.start, true, 0});
+    r.owedRows = ReadOwedRows(r.owed);
+    LoadCashMovements(r.movements, comp, r.start, 0);
+}
+
+// The load read whole replaces the shift's list.
+void ApplyShiftLoad(ShiftLoad& r) {
+    Model& m = TheModel();
+    OwnedList<AListKas> loaded = std::move(r.checks);
+    AppendOwed(loaded, r.owed, r.owedRows, true);
+    for (auto& k : r.movements)
+        loaded.push_back(std::move(k));
     // Cash movements that did not reach the database stay with the shift.
     for (auto& k : m.ListKas)
-        if (k && IsCashMovement(*k) && k->ID == 0 && k->Dat > start)
+        if (k && IsCashMovement(*k) && k->ID == 0 && k->Dat > r.start)
             loaded.push_back(std::move(k));
     FreeCashList();
     m.ListKas = std::move(loaded);
     SortByPaymentTime(m.ListKas);
+}
+
+} // namespace
+
+void LoadClosedChecks() {
+    if (!IsNetworkMode())
+        return;
+    // Read whole before the shift's list is replaced: a read that fails
+    // leaves the list as it was.
+    ShiftLoad r;
+    ReadShiftLoad(r, TheDbGlobals().CompId, LoadPendingPaidWrites());
+    ApplyShiftLoad(r);
+}
+
+bool LoadClosedChecksWithWait() {
+    if (!IsNetworkMode())
+        return true;
+    auto r = std::make_shared<ShiftLoad>();
+    const qint32 comp = TheDbGlobals().CompId;
+    auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+    if (!WaitForServerWork([r, comp, pending] { ReadShiftLoad(*r, comp, std::move(*pending)); }))
+        return false;
+    ApplyShiftLoad(*r);
+    return true;
 }
 
 TDateTime ShiftStartTime(TDateTime now) {

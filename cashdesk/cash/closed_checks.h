@@ -11,6 +11,9 @@
 // cash movements since its shift start, in payment-time order. Cash
 // movements of the shift that are not stored in the database yet are kept.
 void LoadClosedChecks();
+// LoadClosedChecks with its reads on the database thread while the cashier
+// sees the wait: false (the list as it was) when he gave up waiting.
+bool LoadClosedChecksWithWait();
 
 // The start of the current shift at `now`. Network mode: this workstation's
 // latest day close in the database. Local mode: the last close of ListZDen,
