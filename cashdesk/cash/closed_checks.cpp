@@ -260,9 +260,62 @@ CashTotalsResult CashTotals() {
     return r;
 }
 
+namespace {
+
+// The drawer's totals as CashTotals reads them in network mode, on the
+// database thread while the cashier sees the wait; none when he gave up.
+std::optional<CashTotalsResult> ServerCashTotalsWithWait() {
+    struct Read {
+        DbCashTotals totals;
+        std::vector<PendingPaidWrite> owed;
+        std::map<qint32, OwedCheckRow> owedRows;
+    };
+    const qint32 comp = TheDbGlobals().CompId;
+    const bool serverClock = ServerNowAsksServer();
+    auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+    auto read = std::make_shared<Read>();
+    if (!WaitForServerWork([read, pending, comp, serverClock] {
+            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
+            // The shift as CurrentShift gives it; its start itself belongs to
+            // the close before, so the one moment is moved on by a millisecond.
+            TDateTime start = DbShiftStart(comp);
+            bool afterStart = start > 0;
+            if (start < 9999.0) {
+                start = MonthsBefore(now, 24);
+                afterStart = false;
+            }
+            const TDateTime from = afterStart ? start + 1.0 / 86400000.0 : start;
+            read->totals = LoadCashTotalsFromDb(comp, from, now);
+            read->owed = OwedWrites(std::move(*pending), {}, PaidTimes{from, false, now});
+            read->owedRows = ReadOwedRows(read->owed);
+        }))
+        return std::nullopt;
+    CashTotalsResult r;
+    r.total = read->totals.total;
+    r.cash = read->totals.cash;
+    r.advance = read->totals.advance;
+    OwnedList<AListKas> owed;
+    AppendOwed(owed, read->owed, read->owedRows, false);
+    for (const auto& k : owed) {
+        r.total = RoundMoney(r.total + k->Sum_Itg);
+        r.cash = RoundMoney(r.cash + RoundMoney(k->Nalich - k->Sdacha));
+        r.advance = RoundMoney(r.advance + k->Avans);
+    }
+    return r;
+}
+
+} // namespace
+
 bool ReadCashTotals(CashTotalsResult& totals, const char* what) {
     try {
-        totals = CashTotals();
+        if (!IsNetworkMode()) {
+            totals = CashTotals();
+            return true;
+        }
+        const std::optional<CashTotalsResult> read = ServerCashTotalsWithWait();
+        if (!read)
+            return false;
+        totals = *read;
         return true;
     } catch (const DbError& e) {
         ShowDbError(what, e);

@@ -43,8 +43,9 @@ struct CashTotalsResult {
     double advance = 0;
 };
 CashTotalsResult CashTotals();
-// CashTotals for the user action `what`: false, with the database's error
-// shown, when they could not be read.
+// CashTotals for the user action `what`, read in network mode on the
+// database thread while the cashier sees the wait: false, with the
+// database's error shown, when they could not be read, or when he gave up.
 bool ReadCashTotals(CashTotalsResult& totals, const char* what);
 
 // PeriodStart := the start of the current cash day (by NachRab and KonRab),
