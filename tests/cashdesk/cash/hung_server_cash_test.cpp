@@ -1,0 +1,174 @@
+// The cash page's taps at a database server that gives no answer: each one
+// reads or writes the server inside the wait the cashier can cancel, so the
+// window never holds for a call's bound, and once the server answers again
+// the same tap does its work.
+#include "../../core/db/db_fixture.h"
+#include "support/hung_server_bound.h"
+#include "support/refresh_pass.h"
+
+#include "cashdesk/cash/day_close_dialog.h"
+#include "cashdesk/cash/day_close_seams.h"
+#include "cashdesk/devices/device_drivers.h"
+#include "core/db/cash_db.h"
+#include "core/db/db_thread.h"
+#include "core/db/network_start.h"
+#include "core/model/exchange.h"
+#include "core/text/dates.h"
+#include "core/text/ui_text.h"
+#include "platform/devices/recording_device.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/lang/lang.h"
+#include "shell/main_window.h"
+#include "support/tcp_proxy.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+
+using namespace dbtest;
+
+namespace {
+
+class HungServerCash : public DbTest {
+public:
+    void SetUpDatabase() override {
+        InstallDatabaseLayer();
+        const QStringList table = BuiltInLangTable(0);
+        SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
+        proxy = std::make_unique<testsupport::TcpProxy>(Env("KAVIO_FB_PORT").toInt());
+        TheSettings().ServerPort = proxy->port();
+        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        dialogs = std::make_unique<ScriptedDialogService>();
+        Settings& s = TheSettings();
+        s.WorkMode = 1;
+        s.IspolZvuk = false;
+        s.COb = s.COb2 = false;
+        s.IspFisReg = true;
+        s.VibFisReg = 0;
+        s.IspSposOpl = false;
+        s.NapomPerdZD = false;
+        s.Pok_Predupr = false;
+        s.RazrIzyt_Deneg = true;
+        s.VestiLog = false;
+        auto reg = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
+        TheDeviceDrivers().AtolDriver = std::move(reg);
+        DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
+        TheDbGlobals().CompId = 1;
+        // A check of the shift: 250 in cash.
+        Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, DAT_OPL, SUMMA, SUM_ITOGO, "
+            "NAL) values (1, 1, 2, 0, 7, 1, " +
+            SqlReal(ServerNow() - 0.01) + ", " + SqlReal(ServerNow() - 0.01) + ", " + SqlReal(ServerNow() - 0.01) +
+            ", 250, 250, 250)");
+    }
+    void TearDown() override {
+        if (proxy) // none when the test was skipped
+            proxy->hang(false);
+        ReleaseDeviceDriversAtClose();
+        SetUiLineProvider({});
+        dialogs.reset();
+        DbTest::TearDown();
+        proxy.reset();
+    }
+
+    static void Idle(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The day close's dialog, filled in by the cashier and accepted.
+    void closeDayDialog() {
+        dialogs->dialogHandlers.push_back([](QDialog& dlg) {
+            auto& f = static_cast<TAForm13&>(dlg);
+            f.Edit1->setText(QStringLiteral("Ольга"));
+            f.DateEditZD->setText(FormatDateDMY(std::floor(NowDateTime())));
+            f.Combo_Smena->setCurrentIndex(0);
+            f.Button_OKClick();
+            return f.result();
+        });
+    }
+
+    std::unique_ptr<testsupport::TcpProxy> proxy;
+    std::unique_ptr<ScriptedDialogService> dialogs;
+};
+
+TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
+    TAForm1 form;
+    struct Case {
+        const char* button;
+        std::function<void(HungServerCash&, bool)> script; // the cashier's answers; true: at the hung server
+        std::function<void(HungServerCash&)> done;         // what the tap did once the server answered
+    };
+    const Case cases[] = {
+        {"Podsc_Kass",
+         {},
+         [](HungServerCash& t) {
+             ASSERT_FALSE(t.dialogs->messages.isEmpty());
+             EXPECT_TRUE(t.dialogs->messages.back().text.contains(QStringLiteral("250")))
+                 << t.dialogs->messages.back().text.toStdString();
+         }},
+        {"Izyat_DenegSredstv", [](HungServerCash& t, bool) { t.dialogs->inputs = {QStringLiteral("100")}; },
+         [](HungServerCash& t) { EXPECT_EQ(t.Count("select count(*) from KASDVIZ where SUMMA=-100"), 1); }},
+        {"Vnesen_DenegSredstv", // The sum given up first is another one: its row, should its store still
+         // end, is no proof of the second tap.
+         [](HungServerCash& t, bool hung) { t.dialogs->inputs = {hung ? QStringLiteral("40") : QStringLiteral("50")}; },
+         [](HungServerCash& t) { EXPECT_EQ(t.Count("select count(*) from KASDVIZ where SUMMA=50"), 1); }},
+        {"Zakrit_Kassa",
+         [](HungServerCash& t, bool) {
+             t.dialogs->answers = {MsgAnswer::Yes}; // "Закрыть кассовый день ?"
+             t.closeDayDialog();
+         },
+         [](HungServerCash& t) { EXPECT_EQ(t.Count("select count(*) from ZAKDEN where COMP=1"), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        qint64 opened = -1;
+        QElapsedTimer clock;
+        dialogs->waits.clear();
+        dialogs->messages.clear();
+        dialogs->dialogHandlers.clear();
+        dialogs->waitHandlers = {[&](QDialog& wait) {
+            opened = clock.elapsed();
+            if (auto* cancel = wait.findChild<QPushButton*>(QStringLiteral("DbWaitCancel")))
+                cancel->click();
+            return wait.result();
+        }};
+        if (c.script)
+            c.script(*this, true);
+        ASSERT_TRUE(button->isEnabled());
+        proxy->hang(true);
+        clock.start();
+        button->click();
+        const qint64 tap = clock.elapsed();
+        std::cout << "[ figure ] " << c.button << " at a hung server: the wait opened after " << opened
+                  << " ms; the tap came back after " << tap << " ms\n";
+        EXPECT_FALSE(dialogs->waits.isEmpty());
+        EXPECT_GE(opened, 0);
+        EXPECT_LT(opened, testsupport::HungServerBoundMs());
+        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+
+        // The server answers again: the same tap does its work.
+        proxy->hang(false);
+        Idle(int(testsupport::HungServerBoundMs()) + 1500);
+        testsupport::RunRefreshPass();
+        dialogs->waitHandlers.clear();
+        dialogs->messages.clear();
+        dialogs->dialogHandlers.clear();
+        if (c.script)
+            c.script(*this, false);
+        button->click();
+        c.done(*this);
+    }
+}
+
+} // namespace
