@@ -356,21 +356,6 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
     SortByPaymentTime(period);
 }
 
-namespace {
-// A period whose old orders were moved into the archive says so: they are
-// not in the report until they are restored.
-void TellArchivedOrders(TDateTime start, TDateTime end) {
-    qint32 archived = 0;
-    try {
-        archived = ArchivedOrdersInPeriod(start, end > 0 ? end : 1e9, TheSettings().CurZavedId);
-    } catch (const DbError&) {
-        return; // an archive that cannot be read changes nothing of the report
-    }
-    if (archived > 0)
-        ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(archived));
-}
-} // namespace
-
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
     Q_UNUSED(flagF);
@@ -387,26 +372,56 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
     }
     FreeRecordList(TheModel().ListKasPeriod);
     if (IsNetworkMode()) {
-        // Read whole first: a read that fails leaves the period's list empty,
-        // never with a part of the checks.
-        OwnedList<AListKas> loaded;
+        // Read whole first, on the database thread while the cashier sees
+        // the wait: a read that fails or is given up leaves the period's list
+        // empty, never with a part of the checks.
+        struct Read {
+            OwnedList<AListKas> checks;
+            std::vector<PendingPaidWrite> owed;
+            std::map<qint32, OwedCheckRow> owedRows;
+            OwnedList<AListKas> movements;
+            qint32 archived = 0;
+        };
         PaidChecksQuery q;
         q.start = start;
         q.end = end;
         q.withLines = withLines != 0;
         q.condition = condition;
         q.comp = flagD || flagE ? TheDbGlobals().CompId : 0;
-        LoadPaidChecksFromDb(loaded, q);
-        AppendOwedChecks(loaded, PaidTimes{start, false, end}, q.withLines, condition);
+        const bool movements = flagE && condition.trimmed().isEmpty();
+        const qint32 establishment = TheSettings().CurZavedId;
+        auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+        auto read = std::make_shared<Read>();
+        if (!WaitForServerWork([read, pending, q, movements, establishment] {
+                LoadPaidChecksFromDb(read->checks, q);
+                read->owed = OwedWrites(std::move(*pending), read->checks, PaidTimes{q.start, false, q.end});
+                read->owedRows = ReadOwedRows(read->owed);
+                // The reader takes the movements after its start: the start
+                // itself belongs to the period, so it is moved back a
+                // millisecond.
+                if (movements)
+                    LoadCashMovements(read->movements, q.comp, q.start - 1.0 / 86400000.0, q.end);
+                // A period whose old orders were moved into the archive says
+                // so: they are not in the report until they are restored. An
+                // archive that cannot be read changes nothing of the report.
+                try {
+                    read->archived = ArchivedOrdersInPeriod(q.start, q.end > 0 ? q.end : 1e9, establishment);
+                } catch (const DbError&) {}
+            })) {
+            d.DialogOk = false;
+            return;
+        }
+        OwnedList<AListKas> loaded = std::move(read->checks);
+        AppendOwed(loaded, read->owed, read->owedRows, q.withLines, condition);
         SortByPaymentTime(loaded);
-        if (flagE && condition.trimmed().isEmpty()) {
-            // The reader takes the movements after its start: the start
-            // itself belongs to the period, so it is moved back a millisecond.
-            LoadCashMovements(loaded, q.comp, start - 1.0 / 86400000.0, end);
+        if (movements) {
+            for (auto& k : read->movements)
+                loaded.push_back(std::move(k));
             SortByPaymentTime(loaded);
         }
         TheModel().ListKasPeriod = std::move(loaded);
-        TellArchivedOrders(start, end);
+        if (read->archived > 0)
+            ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(read->archived));
     } else {
         const Model& m = TheModel();
         CopyChecksForPeriod(TheSettings().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,

@@ -65,8 +65,9 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
 // Fills ListKasPeriod with the paid orders of a period, sorted by payment time
 // (records owned by the list). With askPeriod the period dialog chooses the
 // period first (the grouping offered with offerGrouping) and DialogOk is its
-// answer; otherwise DialogOk is true. Network mode reads the database, local
-// mode the order history (ListKasIstr, or the shift's ListKas while the
+// answer; otherwise DialogOk is true. Network mode reads the database on the
+// database thread while the cashier sees the wait (given up: DialogOk is
+// false and the list stays empty), local mode the order history (ListKasIstr, or the shift's ListKas while the
 // history is off). Without flags the load covers the whole establishment:
 // the sales reports show every workstation's checks.
 //
