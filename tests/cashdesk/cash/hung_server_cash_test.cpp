@@ -9,6 +9,8 @@
 #include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
+#include "cashdesk/printing/report_components.h"
+#include "cashdesk/printing/report_output.h"
 #include "core/db/cash_db.h"
 #include "core/db/db_thread.h"
 #include "core/db/network_start.h"
@@ -17,6 +19,7 @@
 #include "core/text/ui_text.h"
 #include "platform/devices/recording_device.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "platform/report/report_print.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "support/tcp_proxy.h"
@@ -26,6 +29,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <cmath>
@@ -59,6 +63,10 @@ public:
         s.VestiLog = false;
         auto reg = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
         TheDeviceDrivers().AtolDriver = std::move(reg);
+        sink.printers = {QStringLiteral("Reports")};
+        SetPrintSink(&sink);
+        SetReportOutputToScreen([] { return false; });
+        s.PrinterOtchet = QStringLiteral("Reports");
         DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
         TheDbGlobals().CompId = 1;
         // A check of the shift: 250 in cash.
@@ -70,6 +78,8 @@ public:
     void TearDown() override {
         if (proxy) // none when the test was skipped
             proxy->hang(false);
+        SetPrintSink(nullptr);
+        DestroyReportComponents();
         ReleaseDeviceDriversAtClose();
         SetUiLineProvider({});
         dialogs.reset();
@@ -98,6 +108,7 @@ public:
 
     std::unique_ptr<testsupport::TcpProxy> proxy;
     std::unique_ptr<ScriptedDialogService> dialogs;
+    RecordingPrintSink sink;
 };
 
 TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
@@ -108,6 +119,13 @@ TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
         std::function<void(HungServerCash&)> done;         // what the tap did once the server answered
     };
     const Case cases[] = {
+        // "Часовые заказы": the checks of the last two days, no period asked.
+        {"LinkBar_FasReport",
+         {},
+         [](HungServerCash& t) {
+             ASSERT_EQ(t.sink.jobs.size(), 1u);
+             EXPECT_EQ(TheModel().ListKasPeriod.size(), 1u);
+         }},
         {"Podsc_Kass",
          {},
          [](HungServerCash& t) {
@@ -130,8 +148,18 @@ TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(c.button));
-        ASSERT_NE(button, nullptr);
+        // A button of the page, or the report's line in its list.
+        std::function<void()> tapIt;
+        if (auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(c.button))) {
+            ASSERT_TRUE(button->isEnabled());
+            tapIt = [button] { button->click(); };
+        } else {
+            auto* list = form.findChild<QListWidget*>(QString::fromLatin1(c.button));
+            ASSERT_NE(list, nullptr);
+            const QList<QListWidgetItem*> item = list->findItems(UiLine(234), Qt::MatchExactly);
+            ASSERT_EQ(item.size(), 1);
+            tapIt = [list, item] { emit list->itemClicked(item.front()); };
+        }
         qint64 opened = -1;
         QElapsedTimer clock;
         dialogs->waits.clear();
@@ -145,10 +173,9 @@ TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
         }};
         if (c.script)
             c.script(*this, true);
-        ASSERT_TRUE(button->isEnabled());
         proxy->hang(true);
         clock.start();
-        button->click();
+        tapIt();
         const qint64 tap = clock.elapsed();
         std::cout << "[ figure ] " << c.button << " at a hung server: the wait opened after " << opened
                   << " ms; the tap came back after " << tap << " ms\n";
@@ -166,7 +193,7 @@ TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
         dialogs->dialogHandlers.clear();
         if (c.script)
             c.script(*this, false);
-        button->click();
+        tapIt();
         c.done(*this);
     }
 }
