@@ -260,11 +260,9 @@ CashTotalsResult CashTotals() {
     return r;
 }
 
-namespace {
-
-// The drawer's totals as CashTotals reads them in network mode, on the
-// database thread while the cashier sees the wait; none when he gave up.
-std::optional<CashTotalsResult> ServerCashTotalsWithWait() {
+std::optional<CashTotalsResult> CashTotalsWithWait() {
+    if (!IsNetworkMode())
+        return CashTotals();
     struct Read {
         DbCashTotals totals;
         std::vector<PendingPaidWrite> owed;
@@ -304,15 +302,9 @@ std::optional<CashTotalsResult> ServerCashTotalsWithWait() {
     return r;
 }
 
-} // namespace
-
 bool ReadCashTotals(CashTotalsResult& totals, const char* what) {
     try {
-        if (!IsNetworkMode()) {
-            totals = CashTotals();
-            return true;
-        }
-        const std::optional<CashTotalsResult> read = ServerCashTotalsWithWait();
+        const std::optional<CashTotalsResult> read = CashTotalsWithWait();
         if (!read)
             return false;
         totals = *read;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Network mode only: ListKas becomes this workstation's paid orders and
 // cash movements since its shift start, in payment-time order. Cash
 // movements of the shift that are not stored in the database yet are kept.
@@ -43,6 +45,10 @@ struct CashTotalsResult {
     double advance = 0;
 };
 CashTotalsResult CashTotals();
+// CashTotals read in network mode on the database thread while the cashier
+// sees the wait: none when he gave up waiting (what the read threw is thrown
+// here).
+std::optional<CashTotalsResult> CashTotalsWithWait();
 // CashTotals for the user action `what`, read in network mode on the
 // database thread while the cashier sees the wait: false, with the
 // database's error shown, when they could not be read, or when he gave up.
