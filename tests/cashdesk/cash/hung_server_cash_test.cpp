@@ -2,7 +2,7 @@
 // reads or writes the server inside the wait the cashier can cancel, so the
 // window never holds for a call's bound, and once the server answers again
 // the same tap does its work.
-#include "../../core/db/db_fixture.h"
+#include "proxied_cash_desk.h"
 #include "support/hung_server_bound.h"
 #include "support/refresh_pass.h"
 
@@ -40,35 +40,20 @@ using namespace dbtest;
 
 namespace {
 
-class HungServerCash : public DbTest {
+class HungServerCash : public ProxiedCashDesk {
 public:
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
-        const QStringList table = BuiltInLangTable(0);
-        SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
-        proxy = std::make_unique<testsupport::TcpProxy>(Env("KAVIO_FB_PORT").toInt());
-        TheSettings().ServerPort = proxy->port();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-        dialogs = std::make_unique<ScriptedDialogService>();
+        ProxiedCashDesk::SetUpDatabase();
         Settings& s = TheSettings();
-        s.WorkMode = 1;
-        s.IspolZvuk = false;
-        s.COb = s.COb2 = false;
-        s.IspFisReg = true;
-        s.VibFisReg = 0;
-        s.IspSposOpl = false;
         s.NapomPerdZD = false;
         s.Pok_Predupr = false;
         s.RazrIzyt_Deneg = true;
-        s.VestiLog = false;
-        auto reg = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
-        TheDeviceDrivers().AtolDriver = std::move(reg);
+        TheDeviceDrivers().AtolDriver = std::make_unique<RecordingDevice>(QStringLiteral("AddIn.FprnM45"));
         sink.printers = {QStringLiteral("Reports")};
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
         s.PrinterOtchet = QStringLiteral("Reports");
         DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
-        TheDbGlobals().CompId = 1;
         // A check of the shift: 250 in cash.
         Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, DAT_OPL, SUMMA, SUM_ITOGO, "
             "NAL) values (1, 1, 2, 0, 7, 1, " +
@@ -76,22 +61,9 @@ public:
             ", 250, 250, 250)");
     }
     void TearDown() override {
-        if (proxy) // none when the test was skipped
-            proxy->hang(false);
         SetPrintSink(nullptr);
         DestroyReportComponents();
-        ReleaseDeviceDriversAtClose();
-        SetUiLineProvider({});
-        dialogs.reset();
-        DbTest::TearDown();
-        proxy.reset();
-    }
-
-    static void Idle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProxiedCashDesk::TearDown();
     }
 
     // The day close's dialog, filled in by the cashier and accepted.
@@ -106,8 +78,6 @@ public:
         });
     }
 
-    std::unique_ptr<testsupport::TcpProxy> proxy;
-    std::unique_ptr<ScriptedDialogService> dialogs;
     RecordingPrintSink sink;
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+// A cash desk on the real server reached through a proxy that can hang (a
+// server that stops answering), with the Russian lines, scripted dialogs
+// and a recording fiscal register as the cashier meets them.
+#include "../../core/db/db_fixture.h"
+
+#include "cashdesk/devices/device_drivers.h"
+#include "core/db/network_start.h"
+#include "core/text/ui_text.h"
+#include "platform/dialogs/scripted_dialogs.h"
+#include "shell/lang/lang.h"
+#include "support/db_outage.h"
+#include "support/tcp_proxy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
+class ProxiedCashDesk : public dbtest::DbTest {
+public:
+    void SetUpDatabase() override {
+        InstallDatabaseLayer();
+        const QStringList table = BuiltInLangTable(0);
+        SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
+        proxy = std::make_unique<testsupport::TcpProxy>(dbtest::Env("KAVIO_FB_PORT").toInt());
+        TheSettings().ServerPort = proxy->port();
+        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
+        dialogs = std::make_unique<ScriptedDialogService>();
+        Settings& s = TheSettings();
+        s.WorkMode = 1;
+        s.IspolZvuk = false;
+        s.COb = s.COb2 = false;
+        s.IspFisReg = true;
+        s.VibFisReg = 0;
+        s.IspSposOpl = false;
+        s.IspStopList = false;
+        s.VestiLog = false;
+        TheDbGlobals().CompId = 1;
+    }
+    void TearDown() override {
+        if (proxy) // none when the test was skipped
+            proxy->hang(false);
+        testsupport::SetProgramDbBounds();
+        ReleaseDeviceDriversAtClose();
+        SetUiLineProvider({});
+        dialogs.reset();
+        DbTest::TearDown();
+        proxy.reset();
+    }
+
+    static void Idle(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    std::unique_ptr<testsupport::TcpProxy> proxy;
+    std::unique_ptr<ScriptedDialogService> dialogs;
+};
