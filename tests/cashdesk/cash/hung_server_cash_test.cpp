@@ -147,17 +147,10 @@ TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {
         clock.start();
         tapIt();
         const qint64 tap = clock.elapsed();
-        std::cout << "[ figure ] " << c.button << " at a hung server: the wait opened after " << opened
-                  << " ms; the tap came back after " << tap << " ms\n";
-        EXPECT_FALSE(dialogs->waits.isEmpty());
-        EXPECT_GE(opened, 0);
-        EXPECT_LT(opened, testsupport::HungServerBoundMs());
-        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+        expectTheWaitWithinTheBound(std::string(c.button) + " at a hung server", opened, tap);
 
         // The server answers again: the same tap does its work.
-        proxy->hang(false);
-        Idle(int(testsupport::HungServerBoundMs()) + 1500);
-        testsupport::RunRefreshPass();
+        serverAnswersAgain();
         dialogs->waitHandlers.clear();
         dialogs->messages.clear();
         dialogs->dialogHandlers.clear();

@@ -614,16 +614,9 @@ TEST_F(NetworkReturn, ATapAfterALostLinkOpensItAgainInsideTheWait) {
         } else {
             afterALostLink([&] { form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger(); });
         }
-        std::cout << "[ figure ] " << c.name << " after a lost link: the wait opened after " << opened
-                  << " ms; the tap came back after " << tap << " ms\n";
-        EXPECT_FALSE(dialogs->waits.isEmpty());
-        EXPECT_GE(opened, 0);
-        EXPECT_LT(opened, testsupport::HungServerBoundMs());
-        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+        expectTheWaitWithinTheBound(std::string(c.name) + " after a lost link", opened, tap);
         // Once the server answers, the returns read again.
-        proxy->hang(false);
-        Idle(int(testsupport::HungServerBoundMs()) + 1500);
-        testsupport::RunRefreshPass();
+        serverAnswersAgain();
     }
     SetDbReconnectPauseMs(15000);
 }

@@ -10,12 +10,16 @@
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/lang/lang.h"
 #include "support/db_outage.h"
+#include "support/hung_server_bound.h"
+#include "support/refresh_pass.h"
 #include "support/tcp_proxy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <iostream>
 #include <memory>
+#include <string>
 
 class ProxiedCashDesk : public dbtest::DbTest {
 public:
@@ -54,6 +58,26 @@ public:
         t.start();
         while (t.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // A tap at the hung server: its wait opened after `opened` ms (below 0:
+    // never) and the tap came back after `tap` ms, both inside the bound of a
+    // call to a server that gives no answer.
+    void expectTheWaitWithinTheBound(const std::string& what, qint64 opened, qint64 tap) {
+        std::cout << "[ figure ] " << what << ": the wait opened after " << opened << " ms; the tap came back after "
+                  << tap << " ms\n";
+        EXPECT_FALSE(dialogs->waits.isEmpty());
+        EXPECT_GE(opened, 0);
+        EXPECT_LT(opened, testsupport::HungServerBoundMs());
+        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+    }
+
+    // The server answers again; the calls given up meanwhile have passed
+    // their bound, and a refresh has met the server.
+    void serverAnswersAgain() {
+        proxy->hang(false);
+        Idle(int(testsupport::HungServerBoundMs()) + 1500);
+        testsupport::RunRefreshPass();
     }
 
     std::unique_ptr<testsupport::TcpProxy> proxy;
