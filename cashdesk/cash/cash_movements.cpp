@@ -22,8 +22,10 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/report/report.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/keypad_dialog.h"
 #include "shell/lang/lang.h"
+#include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
 #include "core/log/logging.h"
@@ -60,6 +62,19 @@ bool PasswordRefused() {
     return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
 }
 
+// The movement of the shift paid at `at` that waits for the server holds the
+// row `id` the server stored for it.
+void AdoptStoredMovement(TDateTime at, double amount, qint32 id) {
+    Model& m = TheModel();
+    for (auto& k : m.ListKas)
+        if (k && k->ID == 0 && k->NStol == -1 && k->NChek <= 0 && k->Dat == at && k->Nalich == amount) {
+            k->ID = id;
+            m.StolChanged = true;
+            SaveStateFile();
+            return;
+        }
+}
+
 } // namespace
 
 qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount) {
@@ -81,7 +96,22 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
     if (IsNetworkMode()) {
         try {
             WorkstationIdHook();
-            id = InsertCashMovement(TheDbGlobals().CompId, k->Dat, amount, text);
+            // Stored on the database thread while the cashier sees the wait.
+            // Given up, the movement stays with the shift as one the server
+            // did not take; should the store still end, the record learns its
+            // row, so the shift counts it once.
+            const qint32 comp = TheDbGlobals().CompId;
+            const TDateTime at = k->Dat;
+            auto stored = std::make_shared<qint32>(0);
+            if (WaitForServerWork(
+                    [stored, comp, at, amount, text] { *stored = InsertCashMovement(comp, at, amount, text); },
+                    [stored, at, amount](std::exception_ptr error) {
+                        if (!error && *stored > 0)
+                            AdoptStoredMovement(at, amount, *stored);
+                    }))
+                id = *stored;
+            else
+                ShowInfo(ProgramText(ProgramTextId::DbNoLink), true);
         } catch (const DbError& e) {
             qCWarning(lcCashdesk) << "cash movement not stored:" << e.detail();
             ShowInfo(DbErrorText(e), true);

@@ -13,6 +13,7 @@
 #include "core/settings/work_day.h"
 #include "core/storage/pending_paid_writes.h"
 #include "core/text/numbers.h"
+#include "shell/db_wait.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
 
@@ -56,23 +57,31 @@ struct PaidTimes {
 // drawer's money, so they count as its checks, paid when they were paid.
 // Once the server holds the paid state its row counts instead, and being
 // paid at that same time, it falls into the shift that counted it already.
-// Those paid within `times` are appended to `list`, unless `list` holds the
-// key already.
-void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool withLines,
-                      const QString& condition = QString()) {
-    std::vector<PendingPaidWrite> writes = LoadPendingPaidWrites();
+// The load takes those paid within `times` that `list` does not hold yet.
+std::vector<PendingPaidWrite> OwedWrites(std::vector<PendingPaidWrite> writes, const OwnedList<AListKas>& list,
+                                         const PaidTimes& times) {
     std::set<qint32> keys;
     for (const auto& k : list)
         if (k)
             keys.insert(k->ID);
     std::erase_if(writes,
                   [&](const PendingPaidWrite& w) { return !times.contains(w.row.paidAt) || keys.count(w.row.key); });
+    return writes;
+}
+
+// The server's rows of the owed checks (on any thread).
+std::map<qint32, OwedCheckRow> ReadOwedRows(const std::vector<PendingPaidWrite>& writes) {
     if (writes.empty())
-        return;
+        return {};
     std::set<qint32> owed;
     for (const PendingPaidWrite& w : writes)
         owed.insert(w.row.key);
-    const std::map<qint32, OwedCheckRow> rows = ReadOwedCheckRows(owed);
+    return ReadOwedCheckRows(owed);
+}
+
+// The owed checks the server does not hold paid, appended to `list`.
+void AppendOwed(OwnedList<AListKas>& list, const std::vector<PendingPaidWrite>& writes,
+                const std::map<qint32, OwedCheckRow>& rows, bool withLines, const QString& condition = QString()) {
     const Model& m = TheModel();
     for (const PendingPaidWrite& w : writes) {
         const PaidOrderRow& r = w.row;
@@ -115,6 +124,13 @@ void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool wi
     }
 }
 
+void AppendOwedChecks(OwnedList<AListKas>& list, const PaidTimes& times, bool withLines,
+                      const QString& condition = QString()) {
+    const std::vector<PendingPaidWrite> writes = OwedWrites(LoadPendingPaidWrites(), list, times);
+    if (!writes.empty())
+        AppendOwed(list, writes, ReadOwedRows(writes), withLines, condition);
+}
+
 } // namespace
 
 TDateTime MonthsBefore(TDateTime t, int months) {
@@ -123,30 +139,70 @@ TDateTime MonthsBefore(TDateTime t, int months) {
     return ToDateTime(QDateTime(dt.date().addMonths(-months), dt.time()));
 }
 
-void LoadClosedChecks() {
-    if (!IsNetworkMode())
-        return;
-    Model& m = TheModel();
-    // Read whole before the shift's list is replaced: a read that fails
-    // leaves the list as it was.
-    OwnedList<AListKas> loaded;
-    const qint32 comp = TheDbGlobals().CompId;
-    const TDateTime start = DbShiftStart(comp);
+namespace {
+
+// What the shift's load reads from the server: its checks, the rows of the
+// owed ones, its cash movements.
+struct ShiftLoad {
+    TDateTime start = 0;
+    OwnedList<AListKas> checks;
+    std::vector<PendingPaidWrite> owed;
+    std::map<qint32, OwedCheckRow> owedRows;
+    OwnedList<AListKas> movements;
+};
+
+// The server's part of the load, on any thread; `pending` as the file holds it.
+void ReadShiftLoad(ShiftLoad& r, qint32 comp, std::vector<PendingPaidWrite> pending) {
+    r.start = DbShiftStart(comp);
     PaidChecksQuery q;
-    q.start = start;
+    q.start = r.start;
     q.startExclusive = true;
     q.comp = comp;
     q.withLines = true;
-    LoadPaidChecksFromDb(loaded, q);
-    AppendOwedChecks(loaded, PaidTimes{start, true, 0}, true);
-    LoadCashMovements(loaded, comp, start, 0);
+    LoadPaidChecksFromDb(r.checks, q);
+    r.owed = OwedWrites(std::move(pending), r.checks, PaidTimes{r.start, true, 0});
+    r.owedRows = ReadOwedRows(r.owed);
+    LoadCashMovements(r.movements, comp, r.start, 0);
+}
+
+// The load read whole replaces the shift's list.
+void ApplyShiftLoad(ShiftLoad& r) {
+    Model& m = TheModel();
+    OwnedList<AListKas> loaded = std::move(r.checks);
+    AppendOwed(loaded, r.owed, r.owedRows, true);
+    for (auto& k : r.movements)
+        loaded.push_back(std::move(k));
     // Cash movements that did not reach the database stay with the shift.
     for (auto& k : m.ListKas)
-        if (k && IsCashMovement(*k) && k->ID == 0 && k->Dat > start)
+        if (k && IsCashMovement(*k) && k->ID == 0 && k->Dat > r.start)
             loaded.push_back(std::move(k));
     FreeCashList();
     m.ListKas = std::move(loaded);
     SortByPaymentTime(m.ListKas);
+}
+
+} // namespace
+
+void LoadClosedChecks() {
+    if (!IsNetworkMode())
+        return;
+    // Read whole before the shift's list is replaced: a read that fails
+    // leaves the list as it was.
+    ShiftLoad r;
+    ReadShiftLoad(r, TheDbGlobals().CompId, LoadPendingPaidWrites());
+    ApplyShiftLoad(r);
+}
+
+bool LoadClosedChecksWithWait() {
+    if (!IsNetworkMode())
+        return true;
+    auto r = std::make_shared<ShiftLoad>();
+    const qint32 comp = TheDbGlobals().CompId;
+    auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+    if (!WaitForServerWork([r, comp, pending] { ReadShiftLoad(*r, comp, std::move(*pending)); }))
+        return false;
+    ApplyShiftLoad(*r);
+    return true;
 }
 
 TDateTime ShiftStartTime(TDateTime now) {
@@ -204,9 +260,54 @@ CashTotalsResult CashTotals() {
     return r;
 }
 
+std::optional<CashTotalsResult> CashTotalsWithWait() {
+    if (!IsNetworkMode())
+        return CashTotals();
+    struct Read {
+        DbCashTotals totals;
+        std::vector<PendingPaidWrite> owed;
+        std::map<qint32, OwedCheckRow> owedRows;
+    };
+    const qint32 comp = TheDbGlobals().CompId;
+    const bool serverClock = ServerNowAsksServer();
+    auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+    auto read = std::make_shared<Read>();
+    if (!WaitForServerWork([read, pending, comp, serverClock] {
+            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
+            // The shift as CurrentShift gives it; its start itself belongs to
+            // the close before, so the one moment is moved on by a millisecond.
+            TDateTime start = DbShiftStart(comp);
+            bool afterStart = start > 0;
+            if (start < 9999.0) {
+                start = MonthsBefore(now, 24);
+                afterStart = false;
+            }
+            const TDateTime from = afterStart ? start + 1.0 / 86400000.0 : start;
+            read->totals = LoadCashTotalsFromDb(comp, from, now);
+            read->owed = OwedWrites(std::move(*pending), {}, PaidTimes{from, false, now});
+            read->owedRows = ReadOwedRows(read->owed);
+        }))
+        return std::nullopt;
+    CashTotalsResult r;
+    r.total = read->totals.total;
+    r.cash = read->totals.cash;
+    r.advance = read->totals.advance;
+    OwnedList<AListKas> owed;
+    AppendOwed(owed, read->owed, read->owedRows, false);
+    for (const auto& k : owed) {
+        r.total = RoundMoney(r.total + k->Sum_Itg);
+        r.cash = RoundMoney(r.cash + RoundMoney(k->Nalich - k->Sdacha));
+        r.advance = RoundMoney(r.advance + k->Avans);
+    }
+    return r;
+}
+
 bool ReadCashTotals(CashTotalsResult& totals, const char* what) {
     try {
-        totals = CashTotals();
+        const std::optional<CashTotalsResult> read = CashTotalsWithWait();
+        if (!read)
+            return false;
+        totals = *read;
         return true;
     } catch (const DbError& e) {
         ShowDbError(what, e);
@@ -247,21 +348,6 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
     SortByPaymentTime(period);
 }
 
-namespace {
-// A period whose old orders were moved into the archive says so: they are
-// not in the report until they are restored.
-void TellArchivedOrders(TDateTime start, TDateTime end) {
-    qint32 archived = 0;
-    try {
-        archived = ArchivedOrdersInPeriod(start, end > 0 ? end : 1e9, TheSettings().CurZavedId);
-    } catch (const DbError&) {
-        return; // an archive that cannot be read changes nothing of the report
-    }
-    if (archived > 0)
-        ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(archived));
-}
-} // namespace
-
 void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 withLines, quint8 flagD, quint8 flagE,
                                 quint8 flagF, const QString& condition, TDateTime start, TDateTime end) {
     Q_UNUSED(flagF);
@@ -278,26 +364,56 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
     }
     FreeRecordList(TheModel().ListKasPeriod);
     if (IsNetworkMode()) {
-        // Read whole first: a read that fails leaves the period's list empty,
-        // never with a part of the checks.
-        OwnedList<AListKas> loaded;
+        // Read whole first, on the database thread while the cashier sees
+        // the wait: a read that fails or is given up leaves the period's list
+        // empty, never with a part of the checks.
+        struct Read {
+            OwnedList<AListKas> checks;
+            std::vector<PendingPaidWrite> owed;
+            std::map<qint32, OwedCheckRow> owedRows;
+            OwnedList<AListKas> movements;
+            qint32 archived = 0;
+        };
         PaidChecksQuery q;
         q.start = start;
         q.end = end;
         q.withLines = withLines != 0;
         q.condition = condition;
         q.comp = flagD || flagE ? TheDbGlobals().CompId : 0;
-        LoadPaidChecksFromDb(loaded, q);
-        AppendOwedChecks(loaded, PaidTimes{start, false, end}, q.withLines, condition);
+        const bool movements = flagE && condition.trimmed().isEmpty();
+        const qint32 establishment = TheSettings().CurZavedId;
+        auto pending = std::make_shared<std::vector<PendingPaidWrite>>(LoadPendingPaidWrites());
+        auto read = std::make_shared<Read>();
+        if (!WaitForServerWork([read, pending, q, movements, establishment] {
+                LoadPaidChecksFromDb(read->checks, q);
+                read->owed = OwedWrites(std::move(*pending), read->checks, PaidTimes{q.start, false, q.end});
+                read->owedRows = ReadOwedRows(read->owed);
+                // The reader takes the movements after its start: the start
+                // itself belongs to the period, so it is moved back a
+                // millisecond.
+                if (movements)
+                    LoadCashMovements(read->movements, q.comp, q.start - 1.0 / 86400000.0, q.end);
+                // A period whose old orders were moved into the archive says
+                // so: they are not in the report until they are restored. An
+                // archive that cannot be read changes nothing of the report.
+                try {
+                    read->archived = ArchivedOrdersInPeriod(q.start, q.end > 0 ? q.end : 1e9, establishment);
+                } catch (const DbError&) {}
+            })) {
+            d.DialogOk = false;
+            return;
+        }
+        OwnedList<AListKas> loaded = std::move(read->checks);
+        AppendOwed(loaded, read->owed, read->owedRows, q.withLines, condition);
         SortByPaymentTime(loaded);
-        if (flagE && condition.trimmed().isEmpty()) {
-            // The reader takes the movements after its start: the start
-            // itself belongs to the period, so it is moved back a millisecond.
-            LoadCashMovements(loaded, q.comp, start - 1.0 / 86400000.0, end);
+        if (movements) {
+            for (auto& k : read->movements)
+                loaded.push_back(std::move(k));
             SortByPaymentTime(loaded);
         }
         TheModel().ListKasPeriod = std::move(loaded);
-        TellArchivedOrders(start, end);
+        if (read->archived > 0)
+            ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(read->archived));
     } else {
         const Model& m = TheModel();
         CopyChecksForPeriod(TheSettings().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,

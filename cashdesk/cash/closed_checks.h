@@ -7,10 +7,15 @@
 
 #include <QString>
 
+#include <optional>
+
 // Network mode only: ListKas becomes this workstation's paid orders and
 // cash movements since its shift start, in payment-time order. Cash
 // movements of the shift that are not stored in the database yet are kept.
 void LoadClosedChecks();
+// LoadClosedChecks with its reads on the database thread while the cashier
+// sees the wait: false (the list as it was) when he gave up waiting.
+bool LoadClosedChecksWithWait();
 
 // The start of the current shift at `now`. Network mode: this workstation's
 // latest day close in the database. Local mode: the last close of ListZDen,
@@ -40,8 +45,13 @@ struct CashTotalsResult {
     double advance = 0;
 };
 CashTotalsResult CashTotals();
-// CashTotals for the user action `what`: false, with the database's error
-// shown, when they could not be read.
+// CashTotals read in network mode on the database thread while the cashier
+// sees the wait: none when he gave up waiting (what the read threw is thrown
+// here).
+std::optional<CashTotalsResult> CashTotalsWithWait();
+// CashTotals for the user action `what`, read in network mode on the
+// database thread while the cashier sees the wait: false, with the
+// database's error shown, when they could not be read, or when he gave up.
 bool ReadCashTotals(CashTotalsResult& totals, const char* what);
 
 // PeriodStart := the start of the current cash day (by NachRab and KonRab),
@@ -61,8 +71,9 @@ void CopyChecksForPeriod(const OwnedList<AListKas>& source, TDateTime start, TDa
 // Fills ListKasPeriod with the paid orders of a period, sorted by payment time
 // (records owned by the list). With askPeriod the period dialog chooses the
 // period first (the grouping offered with offerGrouping) and DialogOk is its
-// answer; otherwise DialogOk is true. Network mode reads the database, local
-// mode the order history (ListKasIstr, or the shift's ListKas while the
+// answer; otherwise DialogOk is true. Network mode reads the database on the
+// database thread while the cashier sees the wait (given up: DialogOk is
+// false and the list stays empty), local mode the order history (ListKasIstr, or the shift's ListKas while the
 // history is off). Without flags the load covers the whole establishment:
 // the sales reports show every workstation's checks.
 //

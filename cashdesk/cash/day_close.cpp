@@ -27,6 +27,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
+#include "shell/db_wait.h"
 #include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/lang/program_texts.h"
@@ -123,6 +124,26 @@ bool StoreDayClose(AListZDen& z) {
     return false;
 }
 
+// The paid states that wait for the server offered to it once more, on the
+// database thread while the cashier sees the wait; false when he gave up
+// (what the attempt wrote by then is kept, the rest stays pending).
+bool RetryPendingPaidWithWait() {
+    const std::shared_ptr<PendingPaidWork> work = TakePendingPaidRetry(TheDbGlobals().CompId, ServerNow());
+    if (!work)
+        return true;
+    bool finished = false;
+    try {
+        finished = WaitForServerWork([work] { RunPendingPaidRetry(*work); },
+                                     [work](std::exception_ptr) { ApplyPendingPaidRetry(*work); });
+    } catch (...) {
+        ApplyPendingPaidRetry(*work); // the server not reached: every state stays pending
+        throw;
+    }
+    if (finished)
+        ApplyPendingPaidRetry(*work);
+    return finished;
+}
+
 } // namespace
 
 DayCloseTestSeams& DayCloseSeamsForTest() { return g_seams; }
@@ -173,8 +194,10 @@ void Zakrit_KassaClick() {
         // shift closes; those it still refuses are counted below as this
         // workstation's, once.
         if (IsNetworkMode() && !PendingPaidKeys().empty())
-            RetryPendingPaidWrites(TheDbGlobals().CompId, ServerNow());
-        LoadClosedChecks();
+            if (!RetryPendingPaidWithWait())
+                return;
+        if (!LoadClosedChecksWithWait())
+            return;
         now = ServerNow();
         shift = CurrentShift(now);
     } catch (const DbError& e) {

@@ -513,29 +513,10 @@ private:
 // read on the database thread while the cashier sees the wait; false when
 // he gave up waiting.
 bool DrawerTotals(CashTotalsResult& totals) {
-    if (!IsNetworkMode()) {
-        totals = CashTotals();
-        return true;
-    }
-    const qint32 comp = TheDbGlobals().CompId;
-    const bool serverClock = ServerNowAsksServer();
-    auto read = std::make_shared<DbCashTotals>();
-    if (!WaitForServerWork([read, comp, serverClock] {
-            const TDateTime now = serverClock ? ServerClockOnLink() : NowDateTime();
-            // The shift as CurrentShift gives it; its start itself belongs
-            // to the close before.
-            TDateTime start = DbShiftStart(comp);
-            bool afterStart = start > 0;
-            if (start < 9999.0) {
-                start = MonthsBefore(now, 24);
-                afterStart = false;
-            }
-            *read = LoadCashTotalsFromDb(comp, afterStart ? start + 1.0 / 86400000.0 : start, now);
-        }))
+    const std::optional<CashTotalsResult> read = CashTotalsWithWait();
+    if (!read)
         return false;
-    totals.total = read->total;
-    totals.cash = read->cash;
-    totals.advance = read->advance;
+    totals = *read;
     return true;
 }
 

@@ -4,7 +4,7 @@
 // second refund, and the next refresh stores it exactly once.
 #include "support/wait_until.h"
 #include "support/refresh_pass.h"
-#include "../../core/db/db_fixture.h"
+#include "proxied_cash_desk.h"
 
 #include "cashdesk/cash/returns_dialog.h"
 #include "cashdesk/devices/device_drivers.h"
@@ -79,29 +79,13 @@ private:
     testsupport::TcpProxy& proxy_;
 };
 
-class NetworkReturn : public DbTest {
+class NetworkReturn : public ProxiedCashDesk {
 protected:
     void SetUpDatabase() override {
-        InstallDatabaseLayer();
-        const QStringList table = BuiltInLangTable(0);
-        SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
-        proxy = std::make_unique<testsupport::TcpProxy>(Env("KAVIO_FB_PORT").toInt());
-        TheSettings().ServerPort = proxy->port();
-        ASSERT_TRUE(ReconnectDatabaseFromSettings()) << LastDatabaseError().toStdString();
-        dialogs = std::make_unique<ScriptedDialogService>();
-        Settings& s = TheSettings();
-        s.WorkMode = 1;
-        s.IspolZvuk = false;
-        s.COb = s.COb2 = false;
-        s.IspFisReg = true;
-        s.VibFisReg = 0;
-        s.IspSposOpl = false;
-        s.IspStopList = false;
-        s.VestiLog = false;
+        ProxiedCashDesk::SetUpDatabase();
         auto reg = std::make_unique<CuttingRegister>(*proxy);
         atol = reg.get();
         TheDeviceDrivers().AtolDriver = std::move(reg);
-        TheDbGlobals().CompId = 1;
         Sql("insert into BLUDO (ID, NAZVA) values (100, 'Борщ')");
         // A check of the shift, paid in cash: two soups at 125.
         const TDateTime paid = ServerNow() - 0.01;
@@ -117,14 +101,7 @@ protected:
     }
     void TearDown() override {
         other.reset();
-        if (proxy) // none when the test was skipped
-            proxy->hang(false);
-        testsupport::SetProgramDbBounds();
-        ReleaseDeviceDriversAtClose();
-        SetUiLineProvider({});
-        dialogs.reset();
-        DbTest::TearDown();
-        proxy.reset();
+        ProxiedCashDesk::TearDown();
     }
 
     // The returns dialog of the hall's order menu: check 7 found, and, when
@@ -179,16 +156,7 @@ protected:
         return t;
     }
 
-    static void Idle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
     std::unique_ptr<testsupport::SecondWorkstation> other;
-    std::unique_ptr<testsupport::TcpProxy> proxy;
-    std::unique_ptr<ScriptedDialogService> dialogs;
     CuttingRegister* atol = nullptr;
     qint32 key = 0;
     std::vector<double> lines;
@@ -646,16 +614,9 @@ TEST_F(NetworkReturn, ATapAfterALostLinkOpensItAgainInsideTheWait) {
         } else {
             afterALostLink([&] { form.findChild<QAction*>(QStringLiteral("VozvrBl_Of"))->trigger(); });
         }
-        std::cout << "[ figure ] " << c.name << " after a lost link: the wait opened after " << opened
-                  << " ms; the tap came back after " << tap << " ms\n";
-        EXPECT_FALSE(dialogs->waits.isEmpty());
-        EXPECT_GE(opened, 0);
-        EXPECT_LT(opened, testsupport::HungServerBoundMs());
-        EXPECT_LT(tap, testsupport::HungServerBoundMs());
+        expectTheWaitWithinTheBound(std::string(c.name) + " after a lost link", opened, tap);
         // Once the server answers, the returns read again.
-        proxy->hang(false);
-        Idle(int(testsupport::HungServerBoundMs()) + 1500);
-        testsupport::RunRefreshPass();
+        serverAnswersAgain();
     }
     SetDbReconnectPauseMs(15000);
 }
