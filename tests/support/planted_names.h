@@ -3,6 +3,7 @@
 // a FIFO, or a link to a file or to a FIFO elsewhere.
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QString>
 
 #include <sys/stat.h>
@@ -28,6 +29,21 @@ inline bool PlantAt(const QString& name, Planted planted, const QString& file, c
     if (planted == Planted::Fifo)
         return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0;
     return QFile::link(planted == Planted::LinkToAFile ? file : fifo, name);
+}
+
+// A picture and a FIFO outside the program folder, in `dir`, for the links
+// planted at a name to point to.
+struct OutsideTargets {
+    QString picture;
+    QString fifo;
+};
+// Makes them; false when they could not be made.
+inline bool MakeOutsideTargets(const QString& dir, OutsideTargets& out) {
+    QImage outside(QSize(40, 40), QImage::Format_RGB32);
+    outside.fill(Qt::green);
+    out.picture = dir + QStringLiteral("/outside.jpg");
+    out.fifo = dir + QStringLiteral("/outside.fifo");
+    return outside.save(out.picture, "JPG") && ::mkfifo(QFile::encodeName(out.fifo).constData(), 0600) == 0;
 }
 
 // Whether `path` is still a FIFO (nothing replaced it with a file).

@@ -299,12 +299,10 @@ TEST_F(CardNetwork, AFifoOrALinkAtThePhotosNameNeitherHangsTheSaveNorReachesTheS
     Sql("update KLSKID set FOTO='guest.jpg', FOTOB='JPEGBYTES' where ID=" + SqlInt(id));
     TheModel().ListKlSkid[0]->Foto = QStringLiteral("guest.jpg");
     ASSERT_TRUE(QDir().mkpath(ThePaths().FotoDir));
-    QImage outside(QSize(40, 40), QImage::Format_RGB32);
-    outside.fill(Qt::green);
-    const QString outsidePicture = dir.path() + "/outside.jpg";
-    ASSERT_TRUE(outside.save(outsidePicture, "JPG"));
-    const QString outsideFifo = dir.path() + "/outside.fifo";
-    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
+    testsupport::OutsideTargets outside;
+    ASSERT_TRUE(testsupport::MakeOutsideTargets(dir.path(), outside));
+    const QString& outsidePicture = outside.picture;
+    const QString& outsideFifo = outside.fifo;
     const QString name = ThePaths().FotoDirBS + "guest.jpg";
     for (const testsupport::Planted planted : testsupport::kEveryPlanted) {
         SCOPED_TRACE(testsupport::PlantedText(planted));

@@ -150,12 +150,10 @@ TEST_F(CardDialog, HolderPictureFromThePictureFolderOnly) {
 // finds the holder within seconds, without the picture, and nothing is
 // written where a link points.
 TEST_F(CardDialog, AFifoOrALinkAtThePicturesNameIsNotShownAndNeverHangs) {
-    QImage outside(QSize(50, 50), QImage::Format_RGB32);
-    outside.fill(Qt::red);
-    const QString outsidePicture = dir.path() + "/outside.jpg";
-    ASSERT_TRUE(outside.save(outsidePicture, "JPEG"));
-    const QString outsideFifo = dir.path() + "/outside.fifo";
-    ASSERT_EQ(::mkfifo(QFile::encodeName(outsideFifo).constData(), 0600), 0);
+    testsupport::OutsideTargets outside;
+    ASSERT_TRUE(testsupport::MakeOutsideTargets(dir.path(), outside));
+    const QString& outsidePicture = outside.picture;
+    const QString& outsideFifo = outside.fifo;
     const QString name = ThePaths().FotoDirBS + "ivanov.jpg";
     for (const testsupport::Planted planted : testsupport::kEveryPlanted) {
         SCOPED_TRACE(testsupport::PlantedText(planted));
