@@ -73,7 +73,7 @@ public:
             f.Edit1->setText(QStringLiteral("Ольга"));
             f.DateEditZD->setText(FormatDateDMY(std::floor(NowDateTime())));
             f.Combo_Smena->setCurrentIndex(0);
-            f.Button_OKClick();
+            f.findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
             return f.result();
         });
     }
