@@ -199,11 +199,15 @@ TEST_F(FirstStage, TheXmessageWindowIsTitledAndItsCommandIsWhole) {
         const VirtualScreen wide(4000, 1200);
         ASSERT_FALSE(wide.display().isEmpty());
         QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("DISPLAY"), wide.display());
         p.setProcessEnvironment(e);
         p.start(xmessage, args.mid(1, args.size() - 2));
         natural = VirtualScreen::Number(wide.waitForWindow(QStringLiteral("Kavio 2.09 Setup"), p), "Width");
+        if (natural == 0)
+            std::printf("xmessage on the wide screen %s: %s, exit %d, printed: %s\n", qPrintable(wide.display()),
+                        p.state() == QProcess::NotRunning ? "ended" : "running", p.exitCode(), p.readAll().constData());
         p.kill();
         p.waitForFinished(5000);
     }

@@ -27,6 +27,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 

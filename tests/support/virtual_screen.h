@@ -1,6 +1,7 @@
 #pragma once
 // An X server of the test's own (Xvfb), with a window manager when a test
 // needs one, for the tests that run a real program window.
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,19 +20,36 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
-        for (int n = 100 + int(::getpid() % 400); display_.isEmpty() && n < 1000; ++n)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        // The server never resets: by default it starts anew each time its
+        // last client leaves (a look at its windows is a client), and a
+        // program that connects meanwhile is refused. A number free at the
+        // look may be taken by another test's screen before the start; that
+        // server then ends, and the next number is tried. The screen is
+        // ready once the server names its display on its output: its socket
+        // is there before the server listens.
+        for (int n = 100 + int(::getpid() % 400); display_.isEmpty() && n < 1000; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            server_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            if (!server_.waitForStarted(30000))
+                return;
+            QByteArray said;
+            for (QDeadlineTimer end(30000);
+                 !said.contains('\n') && !end.hasExpired() && server_.state() == QProcess::Running;)
+                if (server_.waitForReadyRead(100))
+                    said += server_.readAllStandardOutput();
+            if (said.contains('\n') && said.trimmed() == QByteArray::number(n) &&
+                server_.state() == QProcess::Running) {
                 display_ = QStringLiteral(":%1").arg(n);
-        server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("%1x%2x24").arg(width).arg(height), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        server_.waitForStarted(10000);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display_.mid(1);
-        for (int i = 0; i < 100 && server_.state() == QProcess::Running && !QFileInfo::exists(socket); ++i)
-            QThread::msleep(100);
-        if (!QFileInfo::exists(socket))
-            display_.clear();
+            } else if (server_.state() != QProcess::NotRunning) {
+                server_.kill();
+                server_.waitForFinished(10000);
+            }
+        }
     }
     ~VirtualScreen() {
         if (manager_.state() != QProcess::NotRunning) {
@@ -92,10 +110,15 @@ public:
     QString window(const QString& title) const {
         return run(QStringLiteral("xwininfo"), {QStringLiteral("-name"), title});
     }
-    QString waitForWindow(const QString& title, const QProcess& owner) const {
+    // Waits for the window while its program runs; the pause between looks
+    // is the program's own wait, so that its end is seen when it comes.
+    QString waitForWindow(const QString& title, QProcess& owner) const {
         QString w;
-        for (int i = 0; i < 150 && (w = window(title)).isEmpty() && owner.state() != QProcess::NotRunning; ++i)
-            QThread::msleep(100);
+        // A loaded machine may take long to show a window; a program that
+        // shows none stays for good, so the bound is a hang's.
+        for (QDeadlineTimer end(30000); (w = window(title)).isEmpty() && !end.hasExpired();)
+            if (owner.state() == QProcess::NotRunning || owner.waitForFinished(100))
+                break;
         return w;
     }
     static int Number(const QString& info, const char* key) {
