@@ -47,6 +47,12 @@ void CutLink(testsupport::TcpProxy& proxy) {
     testsupport::SetOutageDbBounds();
     proxy.hang(true);
 }
+// The server answers again, and the program's calls have their own bounds
+// again: a healthy call on a busy machine may take longer than an outage's.
+void BringBackLink(testsupport::TcpProxy& proxy) {
+    proxy.hang(false);
+    testsupport::SetProgramDbBounds();
+}
 
 // Once the server answers again, the link comes back at a statement; on a
 // busy machine the first reopen may take longer than an outage's short
@@ -175,7 +181,7 @@ TEST_F(NetworkReturn, AReturnPaidBackJustBeforeTheServerGoesIsStoredOnce) {
     EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
 
     // The server is back: the check offers nothing more to return.
-    proxy->hang(false);
+    BringBackLink(*proxy);
     atol->cut = false;
     Idle(300);
     dialogs->messages.clear();
@@ -239,7 +245,7 @@ TEST_F(NetworkReturn, AReturnWhoseDatabaseFailsBeforeAnyMoneyMovedIsNotMade) {
         // Nothing at the register, nothing kept for later, nothing stored.
         EXPECT_TRUE(atol->log.isEmpty()) << atol->log.join(", ").toStdString();
         EXPECT_FALSE(QFile::exists(PendingReturnsPath()));
-        proxy->hang(false);
+        BringBackLink(*proxy);
         WaitForTheLink();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);
         EXPECT_EQ(One("select KOLR from STOLBARH where ID_STOL=" + SqlInt(key), "KOLR"), "2");
@@ -400,7 +406,7 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
         }
         EXPECT_EQ(QFile::exists(PendingReturnsPath()), linkGone);
         if (linkGone) {
-            proxy->hang(false);
+            BringBackLink(*proxy);
             // The link given up in the outage may hold its locks until its
             // own call came back: the passes go on until one takes it out.
             KAVIO_ASSERT_SOON((testsupport::RunRefreshPass(), !QFile::exists(PendingReturnsPath())), 30000);
@@ -450,7 +456,7 @@ TEST_F(NetworkReturn, TheMissingServerIsToldInTheUiLanguage) {
             EXPECT_EQ(texts.filter(notMade).size(), 1) << texts.join(" | ").toStdString();
         }
         if (proxy) {
-            proxy->hang(false);
+            BringBackLink(*proxy);
             Idle(300);
         }
     }
@@ -496,7 +502,7 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
             if (opened < 0)
                 opened = clock.elapsed();
             if (c.answerInWait) {
-                proxy->hang(false);
+                BringBackLink(*proxy);
                 testsupport::WaitUntil([&] { return wait.result() == QDialog::Accepted; }, 15000);
                 return wait.result();
             }
@@ -551,7 +557,7 @@ TEST_F(NetworkReturn, TheReturnsWaitForTheServerInAWaitTheCashierCancels) {
         EXPECT_EQ(TheDialogExchange().DialogOk, c.answerInWait);
 
         // The server answers: what the cancelled work did is gone again.
-        proxy->hang(false);
+        BringBackLink(*proxy);
         Idle(1500);
         EXPECT_EQ(Count("select count(*) from VOZVTOV where COMP=1"), c.returnsAfter);
         EXPECT_EQ(Count("select count(*) from STOLBARH where ID_STOL=" + SqlInt(key) + " and KOLR=2"),
