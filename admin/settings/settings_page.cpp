@@ -94,25 +94,11 @@ void ReloadTableList() {
         hall->reloadTableList();
 }
 
-void HideTableButtons() {
+// A step of the hall on its own widgets (the table buttons, the order
+// panel), once the main window holds them.
+void HallStep(void (HallLink::*step)()) {
     if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->hideTableButtons();
-}
-
-void RecreateTableButtons() {
-    if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->recreateTableButtons();
-}
-
-// The look of every table button again (worker colours appear or vanish).
-void PaintTableButtons() {
-    if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->paintTableButtons();
-}
-
-void LayoutOrderPanel() {
-    if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->layoutOrderPanel();
+        (hall->*step)();
 }
 
 // The kitchen page's sample panel, rebuilt from the kitchen settings.
@@ -593,7 +579,7 @@ void TakeBackMainCheckAndHall(QWidget* root, const Settings& s) {
     TakeBackSection(root, BindSection::HallFirst);
     ShowCursorByKursor();
     if (workerColours != s.IspCvOf)
-        PaintTableButtons();
+        HallStep(&HallLink::paintTableButtons); // worker colours appear or vanish
     if (TAForm1* w = AForm1())
         w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
     RebuildGuestsCombo();
@@ -614,10 +600,10 @@ TakeBackResult TakeBackTableCount(QWidget* root, Settings& s, bool wasNetwork) {
             tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
         }
-        HideTableButtons();
+        HallStep(&HallLink::hideTableButtons);
         EmptyAllTables();
         s.KolStolik = tables->value();
-        RecreateTableButtons();
+        HallStep(&HallLink::recreateTableButtons);
     }
     if (tables)
         s.KolStolik = tables->value();
@@ -676,7 +662,7 @@ void ApplyTakenBack(QWidget* root, Settings& s) {
     ApplyInterfaceSettings();
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
-    LayoutOrderPanel();
+    HallStep(&HallLink::layoutOrderPanel);
     // A device switched on here works at once (its option goes off, said,
     // when its driver cannot be had).
     CreateSwitchedOnDevices();

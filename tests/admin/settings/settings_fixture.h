@@ -71,13 +71,13 @@ protected:
 
     // The network refresh only records that it ran.
     void record() {
-        SetSyncTickHook([this] { steps << QStringLiteral("sync"); });
+        SetSyncTickHook([this] { refreshes << QStringLiteral("sync"); });
     }
 
     // Enters the mode without a password and forgets the refreshes of the entry.
     void show() {
         ASSERT_TRUE(ShowSettingsPage(false));
-        steps.clear();
+        refreshes.clear();
     }
 
     template <typename T = QWidget>
@@ -107,5 +107,5 @@ protected:
     std::unique_ptr<FakeCameraSource> camera; // its names are the cameras attached
     std::unique_ptr<TAForm1> form;
     QWidget* root = nullptr;
-    QStringList steps;
+    QStringList refreshes;
 };

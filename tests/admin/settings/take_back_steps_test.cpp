@@ -237,24 +237,29 @@ TEST_F(TakeBackStepsTest, LocalModeForcesItsFourSettingsVisiblyOnThePages) {
 
 TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     show();
+    QString takenAtTheRefresh; // what the refresh after the take-back found
+    SetSyncTickHook([&] {
+        takenAtTheRefresh = TheSettings().Dolz2;
+        refreshes << QStringLiteral("sync");
+    });
     edit("Edit_Dolz2")->setText(QStringLiteral("Шеф"));
     TheModel().StolChanged = true; // the hall has something to write
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    ASSERT_FALSE(steps.isEmpty());
-    EXPECT_EQ(steps.last(), "sync");
+    EXPECT_EQ(refreshes, (QStringList{"sync"}));
+    EXPECT_EQ(takenAtTheRefresh, QStringLiteral("Шеф"));
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_TRUE(QFileInfo::exists(StateFilePath()));
     EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
     EXPECT_EQ(logged(LogEvent::DataSaved), 1);
 
     // Away from the settings tab the pages are not taken back.
-    steps.clear();
+    refreshes.clear();
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     edit("Edit_Dolz2")->setText(QStringLiteral("Повар"));
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    EXPECT_EQ(steps, (QStringList{"sync"}));
+    EXPECT_EQ(refreshes, (QStringList{"sync"}));
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_EQ(logged(LogEvent::DataSaved), 2);
 }
