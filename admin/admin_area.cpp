@@ -97,7 +97,6 @@ std::vector<StateReset> AdminArea::stateResets() const {
         KAVIO_STATE_RESET(ResetStationState),
         KAVIO_STATE_RESET(ResetCardPageState),
         KAVIO_STATE_RESET(ResetSettingsPageState),
-        KAVIO_STATE_RESET(ResetSettingsPageTestSeams),
         KAVIO_STATE_RESET(ResetPhotoLogState),
         KAVIO_STATE_RESET(ResetPhotoLogTestSeams),
         // The photo log's picture of an event and its folder, into the

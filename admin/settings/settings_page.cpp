@@ -60,9 +60,7 @@
 #include <QTreeWidget>
 
 namespace {
-SettingsPageTestSeams g_seams;
 SettingsPageState g_state;
-KAVIO_PROGRAM_STATE_BY(g_seams, ResetSettingsPageTestSeams);
 KAVIO_PROGRAM_STATE_BY(g_state, ResetSettingsPageState);
 
 template <typename F>
@@ -72,11 +70,6 @@ void Ignoring(F&& f) {
     } catch (...) {
         // the preview and the camera list are optional: the page is still filled
     }
-}
-
-void Call(const std::function<void()>& f) {
-    if (f)
-        f();
 }
 
 // Every order of every table with lines that is not yet in the database goes
@@ -101,14 +94,31 @@ void ReloadTableList() {
         hall->reloadTableList();
 }
 
-void HideTableButtons() {
+// A step of the hall on its own widgets (the table buttons, the order
+// panel), once the main window holds them.
+void HallStep(void (HallLink::*step)()) {
     if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->hideTableButtons();
+        (hall->*step)();
 }
 
-void RecreateTableButtons() {
-    if (HallLink* hall = HallLinkService(); hall && AForm1())
-        hall->recreateTableButtons();
+// The kitchen page's sample panel, rebuilt from the kitchen settings.
+void ShowKitchenPreview() {
+    Ignoring([] {
+        if (KitchenPreview* preview = KitchenPreviewService())
+            preview->showPreview();
+    });
+}
+
+// The widths the cook gave the sample panel's columns, stored.
+void SaveKitchenColumnWidths() {
+    if (KitchenPreview* preview = KitchenPreviewService())
+        preview->saveColumnWidths();
+}
+
+// The drivers of the devices switched on since the start.
+void CreateSwitchedOnDevices() {
+    if (CashdeskSetup* cash = CashdeskSetupService())
+        cash->createSwitchedOnDevices();
 }
 
 // Empties the orders of all 301 tables.
@@ -315,39 +325,6 @@ void WheelOnlyOnFocusedBoxes(QWidget* tab) {
 
 } // namespace
 
-SettingsPageTestSeams& SettingsPageSeamsForTest() { return g_seams; }
-
-void ResetSettingsPageTestSeams() {
-    SettingsPageTestSeams& h = g_seams;
-    h.applyLanguage = [] { ApplyLanguage(); };
-    h.applyToolPanelMode = [] { ApplyToolPanelMode(); };
-    h.refreshTableButtons = [] {
-        if (HallLink* hall = HallLinkService(); hall && AForm1())
-            hall->paintTableButtons();
-    };
-    h.saveKitchenColumnWidths = [] {
-        if (KitchenPreview* preview = KitchenPreviewService())
-            preview->saveColumnWidths();
-    };
-    h.writeChangedOrders = WriteChangedOrders;
-    h.hideTableButtons = HideTableButtons;
-    h.createTableButtons = RecreateTableButtons;
-    h.kitchenPreview = [] {
-        if (KitchenPreview* preview = KitchenPreviewService())
-            preview->showPreview();
-    };
-    h.applyInterfaceSettings = ApplyInterfaceSettings;
-    h.layoutOrderPanel = [] {
-        if (HallLink* hall = HallLinkService(); hall && AForm1())
-            hall->layoutOrderPanel();
-    };
-    h.takeBackDatabasePage = [] { TakeBackDatabasePage(TheSettingsPageState().root); };
-    h.createSwitchedOnDevices = [] {
-        if (CashdeskSetup* cash = CashdeskSetupService())
-            cash->createSwitchedOnDevices();
-    };
-}
-
 SettingsPageState& TheSettingsPageState() { return g_state; }
 
 void ResetSettingsPageState() {
@@ -505,7 +482,7 @@ bool ShowSettingsPage(bool checkAccess) {
         RunAllOptionHandlers(root);
         if (HallLink* hall = HallLinkService())
             hall->showGuestsCombo(s.Klient);
-        Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
+        ShowKitchenPreview();
         UpdateMailReportControls(root);
         // The cash day of the last day close, or yesterday when there is none.
         if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
@@ -546,7 +523,7 @@ void TakeBackLanguage(QWidget* root, Settings& s) {
     if (newFile != s.LangFile || newIndex != s.LangIndex) {
         s.LangFile = newFile;
         s.LangIndex = quint8(newIndex);
-        Call(SettingsPageSeamsForTest().applyLanguage);
+        ApplyLanguage();
         if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
             page->update();
     }
@@ -595,18 +572,18 @@ TakeBackResult TakeBackEstablishment(QWidget* root, const Settings& s) {
 // caption above the orders.
 void TakeBackMainCheckAndHall(QWidget* root, const Settings& s) {
     TakeBackSection(root, BindSection::Main);
-    Call(SettingsPageSeamsForTest().applyToolPanelMode);
+    ApplyToolPanelMode();
     TakeBackSection(root, BindSection::Check);
 
     const bool workerColours = s.IspCvOf;
     TakeBackSection(root, BindSection::HallFirst);
     ShowCursorByKursor();
     if (workerColours != s.IspCvOf)
-        Call(SettingsPageSeamsForTest().refreshTableButtons);
+        HallStep(&HallLink::paintTableButtons); // worker colours appear or vanish
     if (TAForm1* w = AForm1())
         w->Timer_AutVihStolsI->setInterval(s.AutVihStolsI * 1000);
     RebuildGuestsCombo();
-    Call(SettingsPageSeamsForTest().saveKitchenColumnWidths);
+    SaveKitchenColumnWidths();
 }
 
 // The number of tables: a change empties every table, after the question in
@@ -618,16 +595,15 @@ TakeBackResult TakeBackTableCount(QWidget* root, Settings& s, bool wasNetwork) {
             return TakeBackResult::TableCountCancelled;
         // Nothing unsaved is emptied: an order that cannot be written keeps
         // every table as it is.
-        if (wasNetwork && SettingsPageSeamsForTest().writeChangedOrders &&
-            !SettingsPageSeamsForTest().writeChangedOrders()) {
+        if (wasNetwork && !WriteChangedOrders()) {
             ShowInfo(UiLine(UiLineId::DataNotSaved), true);
             tables->setValue(s.KolStolik);
             return TakeBackResult::OrdersNotWritten;
         }
-        Call(SettingsPageSeamsForTest().hideTableButtons);
+        HallStep(&HallLink::hideTableButtons);
         EmptyAllTables();
         s.KolStolik = tables->value();
-        Call(SettingsPageSeamsForTest().createTableButtons);
+        HallStep(&HallLink::recreateTableButtons);
     }
     if (tables)
         s.KolStolik = tables->value();
@@ -645,7 +621,7 @@ void TakeBackOtherPages(QWidget* root, Settings& s) {
         s.IspParolBron = false;
 
     TakeBackSection(root, BindSection::Kitchen);
-    Ignoring([] { Call(SettingsPageSeamsForTest().kitchenPreview); });
+    ShowKitchenPreview();
     TakeBackSection(root, BindSection::Cards);
     MultiLanguageOff(root);
     const QStringList withoutDigits = PasswordsWithoutDigits(root);
@@ -668,7 +644,7 @@ void TakeBackOtherPages(QWidget* root, Settings& s) {
         s.BorderIcon = kiosk;
     }
 
-    Call(SettingsPageSeamsForTest().takeBackDatabasePage);
+    TakeBackDatabasePage(root);
 }
 
 // What was taken over goes to work: the refresh, the main window, the
@@ -683,13 +659,13 @@ void ApplyTakenBack(QWidget* root, Settings& s) {
     if (StoredConnection().DbMode != StorageMode::Network)
         s.OtmKuh = false;
     WriteLog(LogEvent::SettingsSaved);
-    Call(SettingsPageSeamsForTest().applyInterfaceSettings);
+    ApplyInterfaceSettings();
     if (TAForm1* w = AForm1(); w && !w->ToolBarEx2Items.isEmpty())
         w->ToolBarEx2Items[0]->setEnabled(true);
-    Call(SettingsPageSeamsForTest().layoutOrderPanel);
+    HallStep(&HallLink::layoutOrderPanel);
     // A device switched on here works at once (its option goes off, said,
     // when its driver cannot be had).
-    Call(SettingsPageSeamsForTest().createSwitchedOnDevices);
+    CreateSwitchedOnDevices();
     MarkSettingsChanged();
     // The pages show what was taken over, also where a rule replaced what was
     // typed (passwords without their letters, options their rules switched off).
@@ -748,8 +724,6 @@ void ApplySettingsAtStart() {
 void RegisterSettingsMode(TAForm1* form) {
     if (!form)
         return;
-    if (!g_seams.applyLanguage)
-        ResetSettingsPageTestSeams();
     BuildSettingsPages(form->TabSheet_Nastr);
     if (!form->ToolBarEx2Items.isEmpty())
         QObject::connect(form->ToolBarEx2Items[0], &QAction::triggered, form, [] { SaveButtonClick(); });

@@ -8,35 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <functional>
 
 class QLineEdit;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
 class TAForm1;
-
-// What the steps call outside the pages: the program's own functions, which
-// tests replace to record the order of the steps.
-struct SettingsPageTestSeams {
-    std::function<void()> applyLanguage; // the caption pass in the chosen language
-    std::function<void()> applyToolPanelMode;
-    std::function<void()> refreshTableButtons; // worker colours appear or vanish
-    std::function<void()> saveKitchenColumnWidths;
-    std::function<bool()>
-        writeChangedOrders; // network mode: orders not yet stored go to the database; false when one could not
-    std::function<void()> hideTableButtons;   // the list and scheme buttons of the tables in use
-    std::function<void()> createTableButtons; // buttons for KolStolik tables, table 0 selected
-    std::function<void()> kitchenPreview;     // the kitchen panel preview rebuilt
-    std::function<void()> applyInterfaceSettings;
-    std::function<void()> layoutOrderPanel;
-    std::function<void()> takeBackDatabasePage;    // the Database page's own take-back
-    std::function<void()> createSwitchedOnDevices; // the drivers of devices switched on since the start
-};
-
-SettingsPageTestSeams& SettingsPageSeamsForTest();
-// Puts the program's own functions back.
-void ResetSettingsPageTestSeams();
 
 // The state of the settings mode beyond the settings themselves.
 struct SettingsPageState {

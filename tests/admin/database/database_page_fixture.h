@@ -1,7 +1,7 @@
 #pragma once
 // The settings window on its Database page, in network mode on a fresh test
 // database (skipped without the test server): dialogs scripted, UI lines
-// shown as "line N", the outside steps of the settings mode recorded.
+// shown as "line N".
 #include "core/db/db_fixture.h"
 
 #include "admin/settings/settings_controls.h"
@@ -36,12 +36,6 @@ protected:
         form->resize(1280, 800);
         root = TheSettingsPageState().root;
         ASSERT_NE(root, nullptr);
-        ResetSettingsPageTestSeams();
-        SettingsPageTestSeams& h = SettingsPageSeamsForTest();
-        for (auto* hook : {&h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
-                           &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
-                           &h.layoutOrderPanel})
-            *hook = [] {};
         camera = std::make_unique<FakeCameraSource>();
         ASSERT_TRUE(ShowSettingsPage(false));
         auto* pages = w<QTabWidget>("PageControl_Nastr");

@@ -21,7 +21,6 @@ class DatabasePageRules : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        SettingsPageSeamsForTest().takeBackDatabasePage = [this] { TakeBackDatabasePage(root); };
         show();
         w<QTabWidget>("PageControl_Nastr")->setCurrentWidget(w("TabSheet_BD"));
     }

@@ -4,6 +4,8 @@
 #include "settings_snapshot.h"
 
 #include "core/storage/settings_block.h"
+#include "platform/devices/device_factory.h"
+#include "platform/devices/emulators/device_emulators.h"
 
 #include <QComboBox>
 #include <QMap>
@@ -60,12 +62,30 @@ void SetEveryBoundSetting() {
     step->SUMMA = 1000;
     step->SKIDKA = 5;
     TheModel().ListNarSkid.push_back(std::move(step));
+    auto language = std::make_unique<AListMYzik>(); // the menu in several languages has one
+    language->ID = 1;
+    language->Name = QStringLiteral("English");
+    TheModel().ListMYzik.push_back(std::move(language));
 }
 } // namespace
 
-class RoundTripTest : public SettingsFixture {};
+// The window shown and shaped by the settings as the start leaves it, so that
+// what the start itself settles (the least list fonts, the order panel's
+// heights) is not taken for a change of the pages.
+class RoundTripTest : public SettingsFixture {
+protected:
+    void TearDown() override {
+        SettingsFixture::TearDown();
+        ClearAutomationClasses();
+    }
+    void shapeAsTheStartDoes() {
+        form->show();
+        ApplySettingsAtStart();
+    }
+};
 
 TEST_F(RoundTripTest, DefaultsComeBackExceptTheForcedRules) {
+    shapeAsTheStartDoes();
     const auto before = Snapshot();
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
@@ -85,6 +105,10 @@ TEST_F(RoundTripTest, EveryBoundSettingComesBackAsStored) {
     TheSettings().ZakrZakSoob = false;
     TheSettings().OtmKuh = false;
     TheSettings().AvtoDobav = true;
+    // The devices switched on have their drivers here (emulated), so none is
+    // switched off for want of one.
+    ASSERT_EQ(InstallDeviceEmulators({QStringLiteral("all")}, dir.path()).size(), 5);
+    shapeAsTheStartDoes();
     const auto before = Snapshot();
     show();
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);

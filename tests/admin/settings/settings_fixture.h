@@ -1,7 +1,7 @@
 #pragma once
 // The main window with its settings tab in a temporary program folder, on
 // fresh settings and model, dialogs scripted, no camera attached, the network
-// refresh and the outside steps of the settings mode recorded by name.
+// refresh recorded.
 #include "admin/settings/settings_binding.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -17,6 +17,7 @@
 #include "platform/camera/fake_camera_source.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "shell/access.h"
+#include "shell/lang/lang.h"
 #include "shell/main_window.h"
 #include "shell/modes.h"
 #include "shell/status_bar.h"
@@ -57,7 +58,7 @@ protected:
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
         root = TheSettingsPageState().root;
-        ResetSettingsPageTestSeams();
+        SetLanguageRoot(form.get()); // as the start does: the caption pass reaches the window
         record();
     }
 
@@ -68,32 +69,15 @@ protected:
         ResetProgramState();
     }
 
-    // Every outside step only records its name.
+    // The network refresh only records that it ran.
     void record() {
-        SettingsPageTestSeams& h = SettingsPageSeamsForTest();
-        auto rec = [this](const char* name) { return [this, name] { steps << QString::fromLatin1(name); }; };
-        SetSyncTickHook(rec("sync"));
-        h.applyLanguage = rec("language");
-        h.applyToolPanelMode = rec("toolPanel");
-        h.refreshTableButtons = rec("tableButtons");
-        h.saveKitchenColumnWidths = rec("kitchenWidths");
-        h.writeChangedOrders = [this] {
-            steps << "writeOrders";
-            return true;
-        };
-        h.hideTableButtons = rec("hideTables");
-        h.createTableButtons = rec("createTables");
-        h.kitchenPreview = rec("kitchenPreview");
-        h.applyInterfaceSettings = rec("applyInterface");
-        h.layoutOrderPanel = rec("layout");
-        h.takeBackDatabasePage = rec("databasePage");
-        h.createSwitchedOnDevices = rec("devices");
+        SetSyncTickHook([this] { refreshes << QStringLiteral("sync"); });
     }
 
-    // Enters the mode without a password and forgets the steps of the entry.
+    // Enters the mode without a password and forgets the refreshes of the entry.
     void show() {
         ASSERT_TRUE(ShowSettingsPage(false));
-        steps.clear();
+        refreshes.clear();
     }
 
     template <typename T = QWidget>
@@ -123,5 +107,5 @@ protected:
     std::unique_ptr<FakeCameraSource> camera; // its names are the cameras attached
     std::unique_ptr<TAForm1> form;
     QWidget* root = nullptr;
-    QStringList steps;
+    QStringList refreshes;
 };

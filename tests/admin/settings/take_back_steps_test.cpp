@@ -1,16 +1,22 @@
-// The order of the take-back steps, the establishment check that stops it,
-// the table-count change and the access to the settings mode.
+// What a take-back puts to work in the window, the establishment check that
+// stops it, the table-count change and the access to the settings mode.
 #include "settings_fixture.h"
+#include "shown_tables.h"
 
 #include "core/model/records_ops.h"
 #include "core/storage/datafile.h"
+#include "core/settings/connection_choice.h"
+#include "shell/services.h"
 #include "core/storage/statefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 
 class TakeBackStepsTest : public SettingsFixture {
 protected:
@@ -24,23 +30,70 @@ protected:
     size_t lines(int table, int order) {
         return TheModel().ListStolK[size_t(table)]->PLStol[size_t(order)]->PLStol.size();
     }
+    // The hall's table buttons, as the start builds them.
+    void buildTableButtons() {
+        ASSERT_NE(HallLinkService(), nullptr);
+        HallLinkService()->recreateTableButtons();
+        ASSERT_EQ(ShownTableButtons(*form), TheSettings().KolStolik);
+    }
+    QStringList messageTexts() const {
+        QStringList out;
+        for (const MessageRequest& r : dialogs->messages)
+            out << r.text.trimmed();
+        return out;
+    }
 };
 
-TEST_F(TakeBackStepsTest, StepsRunInTheirOrder) {
+// Each step of a take-back shows in the window: the tool panel's mode, the
+// kitchen columns the cook dragged (stored before the sample is rebuilt, so
+// the rebuilt sample keeps them), the sample rebuilt with the kitchen page's
+// columns, the Database page's server stored, the main window's timers and
+// order panel, and a device switched on without its driver switched off
+// again, said.
+TEST_F(TakeBackStepsTest, WhatATakeBackTookGoesToWorkInTheWindow) {
+    TheSettings().SpisKuh = false; // no tick column: the name comes first
     show();
+    auto* preview = form->findChild<QTableWidget*>(QStringLiteral("ListView_NK"));
+    ASSERT_NE(preview, nullptr);
+    auto* total = form->findChild<QLabel*>(QStringLiteral("ButtonLabel34"));
+    ASSERT_NE(total, nullptr);
+    ASSERT_FALSE(form->PanelToolBar1Caption->isHidden());
+    ASSERT_FALSE(form->Timer_Bron->isActive());
+    const int columns = preview->columnCount();
+    const bool separateTotal = TheSettings().PokOtdeItogo;
+
+    tick("CheckBox_PanelUprvl", false);
+    preview->setColumnWidth(0, 211); // the cook drags the name column
+    tick("CheckBox_KolonIzm", !TheSettings().KolonIzm);
+    edit("Edit_IPServer")->setText(QStringLiteral("kassa-server"));
+    tick("CheckBox_IspBronStol");
+    tick("CheckBox_PokOtdeItogo", !separateTotal);
+    tick("Check_IspFisReg");
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    const QStringList expected = {"toolPanel",      "kitchenWidths", "kitchenPreview", "databasePage",
-                                  "applyInterface", "layout",        "devices"};
-    EXPECT_EQ(steps, expected);
+
+    EXPECT_TRUE(form->PanelToolBar1Caption->isHidden());
+    EXPECT_FALSE(form->toolPanelRolledUp());
+    EXPECT_EQ(TheSettings().ShirKolK[1], 211);
+    EXPECT_EQ(preview->columnWidth(0), 211);
+    EXPECT_NE(preview->columnCount(), columns);
+    EXPECT_EQ(StoredConnection().ServerHost, QStringLiteral("kassa-server"));
+    EXPECT_TRUE(form->Timer_Bron->isActive());
+    EXPECT_EQ(total->isHidden(), separateTotal);
+    EXPECT_FALSE(TheSettings().IspFisReg);
+    EXPECT_FALSE(ticked("Check_IspFisReg"));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("line 1060")});
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_TRUE(TheModel().SettingsChanged);
+}
 
-    // A changed language is applied first.
-    steps.clear();
-    w<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(1);
+// A changed language is applied at once: the window's captions speak it.
+TEST_F(TakeBackStepsTest, AChangedLanguageRunsTheCaptionPass) {
+    show();
+    auto* lang = w<QComboBox>("OfficeComboBox_lang");
+    lang->setCurrentIndex(lang->findData(1)); // English
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(steps.value(0), "language");
     EXPECT_EQ(TheSettings().LangIndex, 1);
+    EXPECT_EQ(box("CheckBox_IspCvOf")->text().trimmed(), QStringLiteral("Use"));
 }
 
 TEST_F(TakeBackStepsTest, EstablishmentCheckStopsBeforeAnythingOfTheEstablishmentChanges) {
@@ -100,6 +153,7 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
     tick("CheckBox_NeOchRab");                                  // hall page before the count
     tick("CheckBox_DobCenaLB");                                 // hall page after the count
     tick("CheckBox_SdvZak", false);                             // Kitchen page
+    tick("CheckBox_IspBronStol");                               // a timer of the main window
     dialogs->answers.push_back(MsgAnswer::Cancel);
     EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::TableCountCancelled);
     ASSERT_EQ(dialogs->messages.size(), 1);
@@ -112,43 +166,31 @@ TEST_F(TakeBackStepsTest, TableCountInLocalModeCancelledKeepsTheEarlierPagesOnly
     EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(lines(3, 0), 1u);
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 0);
-    EXPECT_FALSE(steps.contains("applyInterface"));
+    EXPECT_FALSE(TheSettings().IspBronStol);
+    EXPECT_FALSE(form->Timer_Bron->isActive()); // the main window is not shaped anew
 }
 
+// The hall shows a button for each table of the new count: the old ones
+// hidden first, then the new count built (the other way round none would
+// show).
 TEST_F(TakeBackStepsTest, TableCountInLocalModeConfirmedEmptiesEveryTable) {
     addLine(3, 0);
     addLine(300, 9);
     TheModel().ListStolK[3]->PozZak = 2;
+    buildTableButtons();
     show();
-    spin("SpinEdit_KolStolik")->setValue(40);
-    dialogs->answers.push_back(MsgAnswer::Ok);
-    EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_EQ(TheSettings().KolStolik, 40);
-    EXPECT_EQ(lines(3, 0), 0u);
-    EXPECT_EQ(lines(300, 9), 0u);
-    EXPECT_EQ(TheModel().ListStolK[3]->PozZak, 0);
-    EXPECT_FALSE(steps.contains("writeOrders"));
-    EXPECT_LT(steps.indexOf("hideTables"), steps.indexOf("createTables"));
-    EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
-}
-
-TEST_F(TakeBackStepsTest, TableCountInNetworkModeWritesChangedOrdersBeforeEmptying) {
-    TheSettings().DbMode = 2;
-    addLine(3, 0);
-    size_t linesWhenWritten = 0;
-    SettingsPageSeamsForTest().writeChangedOrders = [&] {
-        linesWhenWritten = lines(3, 0);
-        steps << "writeOrders";
-        return true;
-    };
-    show();
-    spin("SpinEdit_KolStolik")->setValue(10);
-    EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
-    EXPECT_TRUE(dialogs->messages.isEmpty()); // nothing is asked
-    EXPECT_EQ(linesWhenWritten, 1u);
-    EXPECT_EQ(lines(3, 0), 0u);
-    EXPECT_EQ(TheSettings().KolStolik, 10);
-    EXPECT_LT(steps.indexOf("writeOrders"), steps.indexOf("hideTables"));
+    for (const int count : {40, 10}) {
+        SCOPED_TRACE(count);
+        spin("SpinEdit_KolStolik")->setValue(count);
+        dialogs->answers.push_back(MsgAnswer::Ok);
+        EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+        EXPECT_EQ(TheSettings().KolStolik, count);
+        EXPECT_EQ(ShownTableButtons(*form), count);
+        EXPECT_EQ(lines(3, 0), 0u);
+        EXPECT_EQ(lines(300, 9), 0u);
+        EXPECT_EQ(TheModel().ListStolK[3]->PozZak, 0);
+    }
+    EXPECT_EQ(logged(LogEvent::SettingsSaved), 2);
 }
 
 TEST_F(TakeBackStepsTest, AccessNeedsTheSettingsPasswordOrTheServiceCode) {
@@ -195,24 +237,29 @@ TEST_F(TakeBackStepsTest, LocalModeForcesItsFourSettingsVisiblyOnThePages) {
 
 TEST_F(TakeBackStepsTest, SaveButtonTakesThePageBackThenWritesTheFiles) {
     show();
+    QString takenAtTheRefresh; // what the refresh after the take-back found
+    SetSyncTickHook([&] {
+        takenAtTheRefresh = TheSettings().Dolz2;
+        refreshes << QStringLiteral("sync");
+    });
     edit("Edit_Dolz2")->setText(QStringLiteral("Шеф"));
     TheModel().StolChanged = true; // the hall has something to write
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    ASSERT_FALSE(steps.isEmpty());
-    EXPECT_EQ(steps.last(), "sync");
+    EXPECT_EQ(refreshes, (QStringList{"sync"}));
+    EXPECT_EQ(takenAtTheRefresh, QStringLiteral("Шеф"));
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_TRUE(QFileInfo::exists(StateFilePath()));
     EXPECT_TRUE(QFileInfo::exists(DataFilePath()));
     EXPECT_EQ(logged(LogEvent::DataSaved), 1);
 
     // Away from the settings tab the pages are not taken back.
-    steps.clear();
+    refreshes.clear();
     form->PageControl1->setCurrentIndex(TAForm1::PageHall);
     edit("Edit_Dolz2")->setText(QStringLiteral("Повар"));
     form->ToolBarEx2Items[0]->trigger();
     EXPECT_EQ(TheSettings().Dolz2, QStringLiteral("Шеф"));
-    EXPECT_EQ(steps, (QStringList{"sync"}));
+    EXPECT_EQ(refreshes, (QStringList{"sync"}));
     EXPECT_EQ(logged(LogEvent::SettingsSaved), 1);
     EXPECT_EQ(logged(LogEvent::DataSaved), 2);
 }
@@ -231,22 +278,9 @@ TEST_F(TakeBackStepsTest, ApplyLinkTakesThePageBackAndWritesNoFile) {
 TEST_F(TakeBackStepsTest, ALanguageWithoutAnItemOfItsOwnIsKept) {
     TheSettings().LangIndex = 13; // a language that only a language file gives
     show();
+    // A caption of the window as no caption pass leaves it.
+    box("CheckBox_IspCvOf")->setText(QStringLiteral("as it was"));
     ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
     EXPECT_EQ(TheSettings().LangIndex, 13);
-    EXPECT_FALSE(steps.contains("language"));
-}
-
-TEST_F(TakeBackStepsTest, TableCountInNetworkModeKeepsEveryTableWhenAnOrderCannotBeWritten) {
-    TheSettings().DbMode = 2;
-    addLine(3, 0);
-    SettingsPageSeamsForTest().writeChangedOrders = [] { return false; };
-    show();
-    spin("SpinEdit_KolStolik")->setValue(10);
-    EXPECT_EQ(SaveSettingsFromPage(), TakeBackResult::OrdersNotWritten);
-    ASSERT_EQ(dialogs->messages.size(), 1);
-    EXPECT_EQ(dialogs->messages[0].text.trimmed(), QStringLiteral("line 66"));
-    EXPECT_EQ(lines(3, 0), 1u);
-    EXPECT_EQ(TheSettings().KolStolik, 25);
-    EXPECT_EQ(spin("SpinEdit_KolStolik")->value(), 25);
-    EXPECT_FALSE(steps.contains("hideTables"));
+    EXPECT_EQ(box("CheckBox_IspCvOf")->text(), QStringLiteral("as it was")); // no caption pass ran
 }

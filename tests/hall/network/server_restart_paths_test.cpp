@@ -64,11 +64,6 @@ protected:
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         form->resize(1280, 800);
-        SettingsPageTestSeams& h = SettingsPageSeamsForTest();
-        for (auto* hook : {&h.applyLanguage, &h.applyToolPanelMode, &h.refreshTableButtons, &h.saveKitchenColumnWidths,
-                           &h.hideTableButtons, &h.createTableButtons, &h.kitchenPreview, &h.applyInterfaceSettings,
-                           &h.layoutOrderPanel})
-            *hook = [] {};
         camera = std::make_unique<FakeCameraSource>();
         kitchenPage = std::make_unique<QWidget>();
         kitchenPage->resize(650, 700);

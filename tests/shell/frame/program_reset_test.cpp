@@ -144,8 +144,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return !EditorSeamsForTest().ctrlHeld; }},
         {"Qt's own texts", [] { ApplyQtTranslations(QStringLiteral("uk")); },
          [] { return QtTranslationsInForce().isEmpty(); }},
-        {"settings-page seams", [] { SettingsPageSeamsForTest().applyLanguage = {}; },
-         [] { return bool(SettingsPageSeamsForTest().applyLanguage); }},
+        {"settings-page state", [] { TheSettingsPageState().soundFolder = QStringLiteral("/tmp"); },
+         [] { return TheSettingsPageState().soundFolder.isEmpty(); }},
         {"photo-log seams", [] { PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1); }; },
          [] { return PhotoLogSeamsForTest().freeBytes && PhotoLogSeamsForTest().freeBytes("/") != 1; }},
     };
