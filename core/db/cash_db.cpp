@@ -3,6 +3,7 @@
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/db_query.h"
+#include "core/db/db_thread.h"
 #include "core/db/order_db.h"
 #include "core/log/logging.h"
 #include "core/storage/pending_returns.h"
@@ -16,9 +17,15 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -113,46 +120,200 @@ std::shared_ptr<const WorkerNames> ReadWorkerNames() {
     return workers;
 }
 
+// Makes what a long read brings from its rows, in the order they came. Once
+// a batch of rows came, the rows go over in batches to a thread of its own,
+// which makes them (their allocations the bulk of the work) while the next
+// rows are still being fetched; the rows of a short read are made by the
+// caller once the read is over.
+template <class Raw>
+class RowMaker {
+public:
+    static constexpr size_t kBatch = 1024;
+
+    explicit RowMaker(std::function<void(Raw&)> make) : make_(std::move(make)) { batch_.reserve(kBatch); }
+    ~RowMaker() {
+        if (thread_.joinable())
+            thread_.detach(); // never: the caller stops the maker before it goes
+    }
+    RowMaker(const RowMaker&) = delete;
+    RowMaker& operator=(const RowMaker&) = delete;
+
+    // On the reading thread: one row more.
+    void add(Raw&& raw) {
+        batch_.push_back(std::move(raw));
+        if (batch_.size() == kBatch)
+            handOver();
+    }
+
+    // On the caller's thread, once the read is over (`readEnded`) or given
+    // up: what the read left is made, and the thread ends. Rethrows what the
+    // thread threw.
+    void stop(bool readEnded) {
+        bool started = false;
+        {
+            const std::lock_guard lock(mu_);
+            started = thread_.joinable();
+            if (readEnded && started && !batch_.empty())
+                queue_.push_back(std::move(batch_));
+            closed_ = true;
+        }
+        if (!started) {
+            // A read given up may still be adding rows: they are left to it.
+            if (readEnded) {
+                for (Raw& raw : batch_)
+                    make_(raw);
+                batch_.clear();
+            }
+            return;
+        }
+        ready_.notify_one();
+        thread_.join();
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+    // Stops the maker when the caller leaves before the read ended.
+    struct Stopped {
+        RowMaker& maker;
+        ~Stopped() {
+            try {
+                maker.stop(false);
+            } catch (...) {}
+        }
+    };
+
+private:
+    void handOver() {
+        if (!inline_) {
+            std::vector<Raw> next;
+            {
+                const std::lock_guard lock(mu_);
+                if (closed_) {
+                    batch_.clear(); // the read was given up: nobody waits for its rows
+                    return;
+                }
+                if (!thread_.joinable()) {
+                    try {
+                        thread_ = std::thread([this] { run(); });
+                    } catch (const std::system_error&) {
+                        inline_ = true;
+                    }
+                }
+                if (!inline_) {
+                    queue_.push_back(std::move(batch_));
+                    if (!spare_.empty()) {
+                        next = std::move(spare_.back());
+                        spare_.pop_back();
+                    }
+                }
+            }
+            if (!inline_) {
+                ready_.notify_one();
+                next.reserve(kBatch);
+                batch_ = std::move(next);
+                return;
+            }
+        }
+        // No thread could be started: the reading thread makes the rows.
+        for (Raw& raw : batch_)
+            make_(raw);
+        batch_.clear();
+    }
+
+    void run() {
+        try {
+            for (;;) {
+                std::vector<Raw> batch;
+                {
+                    std::unique_lock lock(mu_);
+                    ready_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+                    if (queue_.empty())
+                        return;
+                    batch = std::move(queue_.front());
+                    queue_.pop_front();
+                }
+                for (Raw& raw : batch)
+                    make_(raw);
+                batch.clear();
+                const std::lock_guard lock(mu_);
+                spare_.push_back(std::move(batch));
+            }
+        } catch (...) {
+            error_ = std::current_exception();
+            const std::lock_guard lock(mu_);
+            closed_ = true; // what the read still hands over is not made
+        }
+    }
+
+    const std::function<void(Raw&)> make_;
+    std::vector<Raw> batch_; // the reading thread's
+    bool inline_ = false;    // the reading thread's: no thread could be started
+    std::mutex mu_;
+    std::condition_variable ready_;
+    std::thread thread_;                  // started under mu_
+    std::deque<std::vector<Raw>> queue_;  // under mu_
+    std::vector<std::vector<Raw>> spare_; // emptied batches, under mu_
+    bool closed_ = false;                 // under mu_
+    std::exception_ptr error_;            // the thread's, read after it ended
+};
+
+// A paid order as the server sent it, before it is made a check.
+struct RawCheck {
+    TDateTime dat;
+    double obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo;
+    qint32 id, ob, nom, nchet, klient, skidka, dost;
+    QString kod;
+};
+
 // The paid orders the condition selects, as the server sends them.
 std::vector<std::unique_ptr<AListKas>> ReadPaidChecks(const QString& where,
                                                       const std::shared_ptr<const WorkerNames>& workers) {
     struct Checks {
         std::vector<std::unique_ptr<AListKas>> read;
         std::optional<CheckColumns> c;
+        std::optional<RowMaker<RawCheck>> maker;
     };
     const auto checks = std::make_shared<Checks>();
+    checks->maker.emplace([checks = checks.get(), workers](RawCheck& r) {
+        auto k = std::make_unique<AListKas>();
+        k->ID = r.id;
+        k->ID_OB = r.ob;
+        if (const auto w = workers->find(k->ID_OB); w != workers->end()) {
+            k->Naim_OB = w->second.first;
+            k->Otvets = w->second.second;
+        }
+        k->Dat = r.dat;
+        k->NStol = r.nom;
+        k->NChek = r.nchet;
+        k->Klient = Byte(r.klient);
+        k->Skidka = Byte(r.skidka);
+        k->Obsluz = RoundMoney(r.obsluz);
+        k->Avans = RoundMoney(r.avans);
+        k->Nalich = RoundMoney(r.nal);
+        k->Sdacha = RoundMoney(r.sdacha);
+        k->Summa = RoundMoney(r.summa);
+        k->SumSkid = RoundMoney(r.sumSkid);
+        k->Sum_Itg = RoundMoney(r.sumItogo);
+        k->Kod = std::move(r.kod);
+        k->ID_Dost = r.dost;
+        checks->read.push_back(std::move(k));
+    });
+    const RowMaker<RawCheck>::Stopped stopped{*checks->maker};
     DbQuery q(QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
                              "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
                              "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
                              "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
               where);
-    q.readAll([checks, workers](const DbRow& q) {
+    q.readAll([checks](const DbRow& q) {
         if (!checks->c)
             checks->c.emplace(q);
         const CheckColumns& c = *checks->c;
-        auto k = std::make_unique<AListKas>();
-        k->ID = q.intAt(c.id);
-        k->ID_OB = q.intAt(c.ob);
-        if (const auto w = workers->find(k->ID_OB); w != workers->end()) {
-            k->Naim_OB = w->second.first;
-            k->Otvets = w->second.second;
-        }
-        k->Dat = q.realAt(c.dat);
-        k->NStol = q.intAt(c.nom);
-        k->NChek = q.intAt(c.nchet);
-        k->Klient = Byte(q.intAt(c.klient));
-        k->Skidka = Byte(q.intAt(c.skidka));
-        k->Obsluz = RoundMoney(q.realAt(c.obsluz));
-        k->Avans = RoundMoney(q.realAt(c.avans));
-        k->Nalich = RoundMoney(q.realAt(c.nal));
-        k->Sdacha = RoundMoney(q.realAt(c.sdacha));
-        k->Summa = RoundMoney(q.realAt(c.summa));
-        k->SumSkid = RoundMoney(q.realAt(c.sumSkid));
-        k->Sum_Itg = RoundMoney(q.realAt(c.sumItogo));
-        k->Kod = q.textAt(c.kod);
-        k->ID_Dost = q.intAt(c.dost);
-        checks->read.push_back(std::move(k));
+        checks->maker->add({q.realAt(c.dat), q.realAt(c.obsluz), q.realAt(c.avans), q.realAt(c.nal), q.realAt(c.sdacha),
+                            q.realAt(c.summa), q.realAt(c.sumSkid), q.realAt(c.sumItogo), q.intAt(c.id), q.intAt(c.ob),
+                            q.intAt(c.nom), q.intAt(c.nchet), q.intAt(c.klient), q.intAt(c.skidka), q.intAt(c.dost),
+                            q.textAt(c.kod)});
     });
+    checks->maker->stop(true);
     return std::move(checks->read);
 }
 
@@ -244,6 +405,13 @@ struct PaidLines {
     std::vector<std::pair<qint32, qint32>> came;
 };
 
+// An archived line as the server sent it, before it is made a line.
+struct RawLine {
+    TDateTime izm;
+    double porc, kol, cena, cenaZakup;
+    qint32 check, poz, dish, otv, otvKuh, prim, mod, notSkid, postSkid;
+};
+
 // The lines of every order of the load in one read, through the orders' own
 // condition; what a paid line no longer needs (the kitchen's printed and ready
 // marks) stays on the server. The lines come as the server finds them (a sort
@@ -258,19 +426,47 @@ std::shared_ptr<PaidLines> ReadPaidLines(const QString& where, const CheckIndex&
         int poz = -1;
         qint32 lastOrder = 0;
         qint32 check = -1;
+        std::optional<RowMaker<RawLine>> maker;
     };
     const auto read = std::make_shared<Read>();
     read->lines.of.resize(checks.at.size());
     read->lines.order.reset(checks.at.size());
     read->lines.came.reserve(checks.at.size() * 5);
+    // As a stored order's line is read, less what a paid line lacks: it was
+    // given out whole, so nothing of it waits in the kitchen.
+    read->maker.emplace([&l = read->lines, names](RawLine& raw) {
+        auto line = std::make_unique<AListStolB>();
+        line->DAT_IZM = raw.izm;
+        line->ID = raw.dish;
+        line->Porc = raw.porc;
+        line->Kol = raw.kol;
+        line->Cena = RoundMoney(raw.cena);
+        line->CenaKalk = Round2(raw.cenaZakup);
+        line->Otvets = Byte(raw.otv);
+        line->OtvKuh = raw.otvKuh;
+        line->Prim = Byte(raw.prim);
+        line->IDModif = raw.mod;
+        line->NotSkid = raw.notSkid == 1;
+        line->PostSkid = quint8(std::clamp(raw.postSkid, 0, 100));
+        if (auto d = names->dishes.find(line->ID); d != names->dishes.end()) {
+            line->Naim = line->Naim_nBl = d->second.first;
+            line->EdIzm = d->second.second;
+        }
+        if (line->IDModif)
+            if (auto m = names->modifiers.find(line->IDModif); m != names->modifiers.end())
+                line->Modif = m->second;
+        l.order.note(raw.check, raw.poz);
+        l.came.emplace_back(raw.check, raw.poz);
+        l.of[size_t(raw.check)].push_back(std::move(line));
+    });
+    const RowMaker<RawLine>::Stopped stopped{*read->maker};
     DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
                              "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
                              "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
                              "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
               where);
-    q.readAll([read, names, indexOf = checks.of](const DbRow& q) {
+    q.readAll([read, indexOf = checks.of](const DbRow& q) {
         Read& r = *read;
-        PaidLines& l = r.lines;
         if (!r.c) {
             r.c.emplace(q);
             r.poz = q.columnIndex(QStringLiteral("POZ"));
@@ -285,33 +481,11 @@ std::shared_ptr<PaidLines> ReadPaidLines(const QString& where, const CheckIndex&
         }
         if (r.check < 0)
             return;
-        // As a stored order's line is read, less what a paid line lacks: it
-        // was given out whole, so nothing of it waits in the kitchen.
-        auto line = std::make_unique<AListStolB>();
-        line->DAT_IZM = q.realAt(c.izm);
-        line->ID = q.intAt(c.dish);
-        line->Porc = q.realAt(c.porc);
-        line->Kol = q.realAt(c.kol);
-        line->Cena = RoundMoney(q.realAt(c.cena));
-        line->CenaKalk = Round2(q.realAt(c.cenaZakup));
-        line->Otvets = Byte(q.intAt(c.otv));
-        line->OtvKuh = q.intAt(c.otvKuh);
-        line->Prim = Byte(q.intAt(c.prim));
-        line->IDModif = q.intAt(c.mod);
-        line->NotSkid = q.intAt(c.notSkid) == 1;
-        line->PostSkid = quint8(std::clamp(q.intAt(c.postSkid), 0, 100));
-        if (auto d = names->dishes.find(line->ID); d != names->dishes.end()) {
-            line->Naim = line->Naim_nBl = d->second.first;
-            line->EdIzm = d->second.second;
-        }
-        if (line->IDModif)
-            if (auto m = names->modifiers.find(line->IDModif); m != names->modifiers.end())
-                line->Modif = m->second;
-        const qint32 poz = q.intAt(r.poz);
-        l.order.note(r.check, poz);
-        l.came.emplace_back(r.check, poz);
-        l.of[size_t(r.check)].push_back(std::move(line));
+        r.maker->add({q.realAt(c.izm), q.realAt(c.porc), q.realAt(c.kol), q.realAt(c.cena), q.realAt(c.cenaZakup),
+                      r.check, q.intAt(r.poz), q.intAt(c.dish), q.intAt(c.otv), q.intAt(c.otvKuh), q.intAt(c.prim),
+                      q.intAt(c.mod), q.intAt(c.notSkid), q.intAt(c.postSkid)});
     });
+    read->maker->stop(true);
     return std::shared_ptr<PaidLines>(read, &read->lines);
 }
 
@@ -351,21 +525,40 @@ void GiveChecksTheirLines(PaidLines& l, const CheckIndex& checks) {
     }
 }
 
+// The names a load shares out, read in one call on the database thread: a
+// small read then costs its statements alone.
+struct LoadNames {
+    std::shared_ptr<const WorkerNames> workers;
+    std::shared_ptr<const LineNames> lines; // with the lines only
+};
+
+LoadNames ReadLoadNames(bool withLines) {
+    const auto names = std::make_shared<LoadNames>();
+    RunOnDbThread([names, withLines] {
+        names->workers = ReadWorkerNames();
+        if (withLines)
+            names->lines = ReadLineNames();
+    });
+    return *names;
+}
+
 } // namespace
 
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
     const QString where = PaidWhere(query);
-    std::vector<std::unique_ptr<AListKas>> read = ReadPaidChecks(where, ReadWorkerNames());
+    const LoadNames names = ReadLoadNames(query.withLines);
+    std::vector<std::unique_ptr<AListKas>> read = ReadPaidChecks(where, names.workers);
     if (read.empty())
         return;
     const CheckIndex checks = SortAndIndexChecks(read);
+    list.reserve(list.size() + read.size());
     for (auto& k : read)
         list.push_back(std::move(k));
     if (!query.withLines) {
         AddUpQuantities(where, checks);
         return;
     }
-    const std::shared_ptr<PaidLines> lines = ReadPaidLines(where, checks, ReadLineNames());
+    const std::shared_ptr<PaidLines> lines = ReadPaidLines(where, checks, names.lines);
     PutLinesInPositionOrder(*lines);
     GiveChecksTheirLines(*lines, checks);
 }

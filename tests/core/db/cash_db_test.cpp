@@ -145,6 +145,53 @@ TEST_F(CashDb, LinesThatComeOutOfOrderAreOrderedPerCheck) {
     EXPECT_DOUBLE_EQ(list[1]->KolBl, 2);
 }
 
+// A month's load is read in batches while the checks and lines are made
+// aside: every check comes once with its own lines, in payment order, and
+// each check's lines in position order even when they were stored out of it.
+TEST_F(CashDb, AMonthsLoadComesWholeAndInOrder) {
+    constexpr int kChecks = 1500; // more checks and lines than one batch
+    const QString digit = QStringLiteral(
+        "(select 0 as D from RDB$DATABASE union all select 1 from RDB$DATABASE union all select 2 from RDB$DATABASE "
+        "union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE union all select 5 from "
+        "RDB$DATABASE union all select 6 from RDB$DATABASE union all select 7 from RDB$DATABASE union all select 8 "
+        "from RDB$DATABASE union all select 9 from RDB$DATABASE)");
+    // Paid in the reverse order of their keys; every second one by Анна.
+    Sql(QStringLiteral(
+            "insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL, ID_OB) "
+            "select 1, 1, mod(N, 30), 0, N + 1, 2, 46000.1 + (%1 - 1 - N) * 0.00001, 100, 100, 100, "
+            "iif(mod(N, 2) = 0, 7, null) from (select A.D + 10 * B.D + 100 * C.D + 1000 * E.D as N from "
+            "%2 A cross join %2 B cross join %2 C cross join %2 E) where N < %1 order by N")
+            .arg(kChecks)
+            .arg(digit));
+    // Three lines each; every seventh check's stored with position 2 first.
+    Sql(QStringLiteral("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA) select ID, P, iif(P = 2, 12, 11), "
+                       "case P when 1 then 1 when 2 then mod(NCHET - 1, 5) + 1 else 0.5 end, 10 from (select S.ID, "
+                       "S.NCHET, L.D, case when mod(S.NCHET - 1, 7) = 0 then (case L.D when 0 then 2 when 1 then 1 "
+                       "else 3 end) else L.D + 1 end as P from STOL S cross join %1 L where L.D < 3) order by ID, D")
+            .arg(digit));
+    OwnedList<AListKas> list;
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    LoadPaidChecksFromDb(list, q);
+    ASSERT_EQ(list.size(), size_t(kChecks));
+    for (int i = 0; i < kChecks; ++i) {
+        const AListKas& k = *list[size_t(i)];
+        const int n = kChecks - 1 - i;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(k.NChek, n + 1);
+        EXPECT_EQ(k.NStol, n % 30);
+        EXPECT_EQ(k.Naim_OB, n % 2 == 0 ? QStringLiteral("Анна") : QString());
+        EXPECT_DOUBLE_EQ(k.Sum_Itg, 100);
+        ASSERT_EQ(k.PLStol.size(), 3u);
+        EXPECT_EQ(k.PLStol[0]->Naim + k.PLStol[1]->Naim + k.PLStol[2]->Naim, QStringLiteral("СупЧайСуп"));
+        EXPECT_DOUBLE_EQ(k.PLStol[0]->Kol, 1);
+        EXPECT_DOUBLE_EQ(k.PLStol[1]->Kol, n % 5 + 1);
+        EXPECT_DOUBLE_EQ(k.PLStol[2]->Kol, 0.5);
+        EXPECT_DOUBLE_EQ(k.KolBl, n % 5 + 2.5);
+    }
+}
+
 TEST_F(CashDb, ShiftStartIsTheWorkstationsOwnLastClose) {
     EXPECT_DOUBLE_EQ(DbShiftStart(1), 0);
     AListZDen z;
