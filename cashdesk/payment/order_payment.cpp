@@ -892,13 +892,14 @@ private:
             m.StolChanged = true;
         };
 
-        // The state and history files that hold the check are packed and
-        // written beside their files on workers while the journal is
-        // written; they replace the files only once the journal is on disk,
-        // and the folder is flushed once after both.
-        waitOrderSaved();
-        std::unique_ptr<StagedFile> stateFile = StageStateFile();
+        // The history and state files that hold the check are packed and
+        // written beside their files on workers (the larger history first)
+        // while the order's first save lands and the journal is written;
+        // they replace the files only once the journal is on disk, and the
+        // folder is flushed once after both.
         std::unique_ptr<StagedFile> historyFile = history ? StageHistoryFile() : nullptr;
+        std::unique_ptr<StagedFile> stateFile = StageStateFile();
+        waitOrderSaved();
         QString error;
         journal_ = true;
         if (!WritePaymentJournal(journal, &error)) {

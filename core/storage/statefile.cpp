@@ -455,8 +455,6 @@ std::unique_ptr<StagedFile> StageStateFile() {
     Model& m = TheModel();
     if (!ProgramFolderSet())
         return nullptr;
-    // A save still on its way lands first: the staged image is the newer one.
-    StateFileSaver().Wait();
     m.StolChanged = false;
     auto hall = std::make_shared<HallCopy>(CopyHall());
     return std::make_unique<StagedFile>(
@@ -468,6 +466,8 @@ SaveResult CommitStateFile(StagedFile* staged, bool syncFolder) {
         TheModel().StolChanged = true;
         return SaveResult::failed(ProgramFolderUnsetReason());
     }
+    // A save still on its way lands first: the staged image is the newer one.
+    StateFileSaver().Wait();
     const SaveResult r = staged->Commit(syncFolder);
     if (!r.ok()) {
         TheModel().StolChanged = true;

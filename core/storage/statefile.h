@@ -32,12 +32,14 @@ SaveResult SaveStateFileNow();
 // at once (Writing) and StateFileSaver().Wait() gives the outcome (a failure
 // sets StolChanged again). Every later save of the file waits for it first.
 SaveResult StartStateFileSave();
-// The hall as it is now, packed and written beside the file on a worker
-// (once the save still running has landed), for CommitStateFile to put in
-// place; StolChanged is cleared. Nothing without a program folder.
+// The hall as it is now, packed and written beside the file on a worker, for
+// CommitStateFile to put in place; StolChanged is cleared. Nothing without a
+// program folder.
 std::unique_ptr<StagedFile> StageStateFile();
-// Puts a staged image in place (see StagedFile::Commit); a failure (also that
-// of a missing stage) sets StolChanged again and leaves the old file.
+// Puts a staged image in place (see StagedFile::Commit) once the save still
+// running has landed, so that the staged image is the newer one; a failure
+// (also that of a missing stage) sets StolChanged again and leaves the old
+// file.
 SaveResult CommitStateFile(StagedFile* staged, bool syncFolder);
 
 // Reads the file into the hall (301 tables of 10 orders that exist already).
