@@ -15,18 +15,19 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 // The files replaced and removed, by name (the workers write too).
 std::mutex g_fileMutex;
-std::map<QString, int> g_replaced, g_removed;
+std::map<std::string, int> g_replaced, g_removed;
 void CountFileChange(FileEvent event, const QString& path) {
     std::lock_guard<std::mutex> lock(g_fileMutex);
     if (event == FileEvent::Replaced)
-        ++g_replaced[QFileInfo(path).fileName()];
+        ++g_replaced[QFileInfo(path).fileName().toStdString()];
     else if (event == FileEvent::Removed)
-        ++g_removed[QFileInfo(path).fileName()];
+        ++g_removed[QFileInfo(path).fileName().toStdString()];
 }
 
 struct PaidFigures {
@@ -267,10 +268,10 @@ TEST_F(PaymentTest, ALocalPaymentWritesEachFileOnceButTheStateFileTwice) {
         Pay();
         SetFileEventHook(nullptr);
         EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
-        const std::map<QString, int> replaced{
+        const std::map<std::string, int> replaced{
             {"Posl.kv9", 1}, {"Stol.kv9", 2}, {"Istr.kv9", 1}, {"pay_journal.kv9", 1}};
         EXPECT_EQ(g_replaced, replaced);
-        EXPECT_EQ(g_removed, (std::map<QString, int>{{"pay_journal.kv9", 1}}));
+        EXPECT_EQ(g_removed, (std::map<std::string, int>{{"pay_journal.kv9", 1}}));
         Restart();
         EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
         EXPECT_EQ(TheModel().ListKas.size(), 1u);
