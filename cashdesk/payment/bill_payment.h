@@ -61,7 +61,7 @@ enum class PaymentStep {
     SumsComputed,
     CardApplied,
     DialogDone,
-    DataSaved, // Nalich, Sdacha and DAT_IZM in the order, data file saved
+    DataSaved, // Nalich, Sdacha and DAT_IZM in the order (the data file is written once, at the end)
     CheckAnswered,
     FiscalPrinted,
     CheckPrinted,

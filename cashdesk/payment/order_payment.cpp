@@ -21,12 +21,14 @@
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
 #include "core/settings/work_modes.h"
+#include "core/storage/background_save.h"
 #include "core/storage/datafile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/payment_journal.h"
 #include "core/storage/pending_paid_writes.h"
 #include "core/storage/statefile.h"
+#include "core/storage/storage_hooks.h"
 #include "core/text/card_codes.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -145,6 +147,8 @@ public:
     ~OrderPayment() {
         if (!recorded_)
             undo();
+        // The payment ends with the state file written, whichever way it ends.
+        waitOrderSaved();
     }
     OrderPayment(const OrderPayment&) = delete;
     OrderPayment& operator=(const OrderPayment&) = delete;
@@ -508,9 +512,24 @@ private:
     // The state file takes the order as it is paid, lines and all, before a
     // journal names it: whatever changed since the last save, a start after a
     // kill finds there exactly the lines of the journal's check, and so
-    // empties the order when it records the check.
+    // empties the order when it records the check. It is written on a worker
+    // while the payment goes on (the cashier meanwhile fills in the payment
+    // dialog) and has landed before any journal is written
+    // (waitOrderSaved).
     void saveOrderAsPaid() {
-        const SaveResult r = SaveStateFileNow();
+        const SaveResult r = StartStateFileSave();
+        if (r.status == SaveStatus::Failed)
+            qCWarning(lcPayment).noquote() << "State file not saved before the payment:" << r.reason;
+        orderSaving_ = r.status == SaveStatus::Writing;
+    }
+
+    // The state file of saveOrderAsPaid is on disk (or failed, which is said
+    // in the log).
+    void waitOrderSaved() {
+        if (!orderSaving_)
+            return;
+        orderSaving_ = false;
+        const SaveResult r = StateFileSaver().Wait();
         if (r.status == SaveStatus::Failed)
             qCWarning(lcPayment).noquote() << "State file not saved before the payment:" << r.reason;
     }
@@ -543,6 +562,7 @@ private:
             }
         }
         QString error;
+        waitOrderSaved();
         if (WritePaymentJournal(j, &error)) {
             journal_ = true;
             return true;
@@ -585,7 +605,7 @@ private:
             (void)writeJournal(PaymentJournal::Stage::Paying);
     }
 
-    // The change on the display; the order takes the amounts; the data file.
+    // The change on the display; the order takes the amounts.
     void takeAmounts() {
         const DialogExchange& d = TheDialogExchange();
         KeepClockRunning();
@@ -599,7 +619,8 @@ private:
         order_->Nalich = d.OplNalich;
         order_->Sdacha = d.OplSdacha;
         order_->DAT_IZM = paidAt_;
-        SaveDataFile(false);
+        // The data file holds nothing of the order (its amounts go to the
+        // state file): it is written once, when the payment ends (finish).
     }
 
     // The check question, asked only when the order's bill was not printed
@@ -853,17 +874,6 @@ private:
             journal.history = std::make_unique<AListKas>();
             CopyCashRecord(*journal.history, *copy);
         }
-        QString error;
-        journal_ = true;
-        if (!WritePaymentJournal(journal, &error)) {
-            qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
-            if (!paidOut_) {
-                order_->PLStol = std::move(cash->PLStol);
-                ShowInfo(UiLine(UiLineId::DataNotSaved), true);
-                return false;
-            }
-        }
-
         AListKas* added = cash.get();
         m.ListKas.push_back(std::move(cash));
         AListKas* history = copy.get();
@@ -873,23 +883,57 @@ private:
         order_->PLStol = StolBList{};
         InitOrder(*order_, true, true);
         // The order as it was, its check out of the shift and the history.
-        auto takeBack = [&] {
+        auto restore = [&] {
             if (history)
                 EraseRecord(m.ListKasIstr, history);
             *order_ = std::move(header);
             order_->PLStol = std::move(added->PLStol);
             EraseRecord(m.ListKas, added);
+            m.StolChanged = true;
+        };
+
+        // The history and state files that hold the check are packed and
+        // written beside their files on workers (the larger history first)
+        // while the order's first save lands and the journal is written;
+        // they replace the files only once the journal is on disk, and the
+        // folder is flushed once after both.
+        std::unique_ptr<StagedFile> historyFile = history ? StageHistoryFile() : nullptr;
+        std::unique_ptr<StagedFile> stateFile = StageStateFile();
+        waitOrderSaved();
+        QString error;
+        journal_ = true;
+        if (!WritePaymentJournal(journal, &error)) {
+            qCWarning(lcPayment).noquote() << "Payment journal not written:" << error;
+            if (!paidOut_) {
+                stateFile.reset();
+                historyFile.reset();
+                restore();
+                ShowInfo(UiLine(UiLineId::DataNotSaved), true);
+                return false;
+            }
+        }
+
+        auto takeBack = [&] {
+            stateFile.reset();
+            historyFile.reset();
+            restore();
             (void)SaveStateFileNow();
             ClearPaymentJournal();
         };
         try {
             Step(PaymentStep::CashRecordAdded);
             Step(PaymentStep::OrderEmptied);
-            (void)SaveStateFileNow();
+            // Errors ignored: the state stays marked changed for the next save.
+            (void)CommitStateFile(stateFile.get(), !history);
             Step(PaymentStep::StateSaved);
             if (history) {
-                const SaveResult saved = SaveHistoryFile();
+                const SaveResult saved =
+                    historyFile ? historyFile->Commit(true) : SaveResult::failed(ProgramFolderUnsetReason());
+                historyFile.reset();
                 if (!saved.ok()) {
+                    // The state file's rename reaches the disk before the
+                    // journal can go.
+                    SyncFolderOf(StateFilePath());
                     qCWarning(lcPayment).noquote() << "History not written:" << saved.reason;
                     ShowInfo(UiLine(UiLineId::DataNotSaved), true);
                     // Once money was taken the check stays in the shift's cash
@@ -947,8 +991,8 @@ private:
                 WriteLog(LogEvent::OrderPaid, LogTable::STOL, key_, CheckNumberText(checkNumber_),
                          RoundMoneyDotText(sums_.net));
         });
-        if (!network_ && s.IspStopList && s.StopListBl == 1)
-            SaveDataFile(false);
+        // The stop list's remainders (local mode) reach the data file with
+        // the save at the end of the payment, which writes the same catalogues.
 
         ShowLastLineOnDisplay();
         if (panel_.events)
@@ -1043,10 +1087,11 @@ private:
     quint8 newSkidka_ = 0;
     bool newBPChek_ = false;
     bool cardAuthorised_ = false;
-    bool paidOut_ = false;    // money was taken: the payment is recorded whatever happens
-    bool recorded_ = false;   // the check is in the shift's cash list
-    bool journal_ = false;    // a journal of this payment is on disk
-    bool receiptDue_ = false; // the fiscal receipt of this payment is still to come
+    bool paidOut_ = false;     // money was taken: the payment is recorded whatever happens
+    bool recorded_ = false;    // the check is in the shift's cash list
+    bool journal_ = false;     // a journal of this payment is on disk
+    bool receiptDue_ = false;  // the fiscal receipt of this payment is still to come
+    bool orderSaving_ = false; // the state file of saveOrderAsPaid is on its way
     Answer answer_ = Yes;
     QString receiptText_;
     qint32 checkNumber_ = 0;

@@ -11,17 +11,83 @@
 #include <new>
 #include <thread>
 
+namespace {
+SaveResult OutOfMemory(const QString& path) {
+    return SaveResult::failed(QStringLiteral("%1: out of memory").arg(QFileInfo(path).fileName()));
+}
+SaveResult NotWritten(const QString& path, const QString& error) {
+    return SaveResult::failed(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+}
+} // namespace
+
 SaveResult PackAndWriteFile(const QString& path, const QByteArray& image, qsizetype minFileSize,
                             QFileDevice::Permissions permissions, const WriteFailureHook& failureHook) {
     try {
         const QByteArray packed = imagefile::Pack(image, minFileSize);
         QString error;
         if (!WriteFileAtomicWith(path, packed, permissions, failureHook, &error))
-            return SaveResult::failed(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error));
+            return NotWritten(path, error);
         return SaveResult::saved();
     } catch (const std::bad_alloc&) {
-        return SaveResult::failed(QStringLiteral("%1: out of memory").arg(QFileInfo(path).fileName()));
+        return OutOfMemory(path);
     }
+}
+
+SaveResult PackAndPrepareFile(const QString& path, const QByteArray& image, qsizetype minFileSize,
+                              QFileDevice::Permissions permissions, const WriteFailureHook& failureHook,
+                              PreparedFile& prepared) {
+    try {
+        const QByteArray packed = imagefile::Pack(image, minFileSize);
+        QString error;
+        if (!PrepareFileAtomic(path, packed, permissions, failureHook, prepared, &error))
+            return NotWritten(path, error);
+        return SaveResult::saved();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(path);
+    }
+}
+
+struct StagedFile::Work {
+    std::thread thread;
+    PreparedFile prepared;
+    SaveResult result;
+};
+
+StagedFile::StagedFile(const QString& path, Build build, qsizetype minFileSize, QFileDevice::Permissions permissions)
+    : m_path(path), m_work(std::make_unique<Work>()) {
+    Work* work = m_work.get();
+    work->thread = std::thread(
+        [work, path, build = std::move(build), minFileSize, permissions, hook = CurrentWriteFailureHook()]() mutable {
+            try {
+                work->result = PackAndPrepareFile(path, build(), minFileSize, permissions, hook, work->prepared);
+            } catch (const std::bad_alloc&) {
+                work->result = OutOfMemory(path);
+            }
+            build = nullptr; // the copy it held goes here, on the worker
+        });
+}
+
+StagedFile::~StagedFile() {
+    if (m_work->thread.joinable())
+        m_work->thread.join();
+}
+
+SaveResult StagedFile::Wait() {
+    if (m_work->thread.joinable())
+        m_work->thread.join();
+    return m_work->result;
+}
+
+SaveResult StagedFile::Commit(bool syncFolder) {
+    SaveResult r = Wait();
+    if (!r.ok())
+        return r;
+    QString error;
+    if (!m_work->prepared.Commit(&error, syncFolder)) {
+        m_work->result = NotWritten(m_path, error);
+        return m_work->result;
+    }
+    return r;
 }
 
 struct BackgroundSave::Job {
@@ -62,7 +128,7 @@ void BackgroundSave::Start(const QString& path, Build build, qsizetype minFileSi
         try {
             r = PackAndWriteFile(path, build(), minFileSize, permissions, hook);
         } catch (const std::bad_alloc&) {
-            r = SaveResult::failed(QStringLiteral("%1: out of memory").arg(QFileInfo(path).fileName()));
+            r = OutOfMemory(path);
         }
         build = nullptr; // the copy it held goes with it, here on the worker
         {

@@ -18,6 +18,38 @@
 SaveResult PackAndWriteFile(const QString& path, const QByteArray& image, qsizetype minFileSize,
                             QFileDevice::Permissions permissions, const WriteFailureHook& failureHook);
 
+// The same, the file left prepared beside its target (safe_file.h) for the
+// caller to put in place.
+SaveResult PackAndPrepareFile(const QString& path, const QByteArray& image, qsizetype minFileSize,
+                              QFileDevice::Permissions permissions, const WriteFailureHook& failureHook,
+                              PreparedFile& prepared);
+
+// A packed file built, packed and written beside its target on a worker from
+// the moment it is made, put in its target's place by Commit: the files of one
+// step are so packed and flushed to disk at once and still replace their
+// targets in the step's order. Destroyed uncommitted, it leaves the target as
+// it was.
+class StagedFile {
+public:
+    using Build = std::function<QByteArray()>;
+    // The failure hook is read here; `build` may read only what it holds.
+    StagedFile(const QString& path, Build build, qsizetype minFileSize, QFileDevice::Permissions permissions);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Waits until the temporary is on disk: Saved, or Failed with the reason.
+    SaveResult Wait();
+    // Waits, then renames it over the target (see PreparedFile::Commit).
+    SaveResult Commit(bool syncFolder);
+    const QString& Path() const { return m_path; }
+
+private:
+    struct Work;
+    QString m_path;
+    std::unique_ptr<Work> m_work;
+};
+
 class BackgroundSave {
 public:
     // Runs on the UI thread with the outcome of a save, exactly once.

@@ -150,6 +150,14 @@ SaveResult SaveHistoryFile() {
                             CurrentWriteFailureHook());
 }
 
+std::unique_ptr<StagedFile> StageHistoryFile() {
+    if (!HistoryActive() || !ProgramFolderSet())
+        return nullptr;
+    auto image = std::make_shared<QByteArray>(BuildHistoryImage());
+    return std::make_unique<StagedFile>(
+        HistoryFilePath(), [image] { return std::move(*image); }, kHistoryFileMissingSize + 1, kOwnerOnly);
+}
+
 FileLoadResult LoadHistoryFile() {
     if (!HistoryActive())
         return FileLoadResult::Skipped;

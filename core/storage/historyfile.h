@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class StagedFile;
+
 // ExeDirBS + "Istr.kv9".
 QString HistoryFilePath();
 // A file of this size or less counts as missing.
@@ -17,6 +21,11 @@ inline constexpr qint64 kHistoryFileMissingSize = 99;
 // with the reason) leaves the old file, and the caller acts on it (payment
 // takes back what it added). Without a program folder nothing is written.
 SaveResult SaveHistoryFile();
+
+// The image SaveHistoryFile writes, built now and packed and written beside
+// the file on a worker (background_save.h); nothing when SaveHistoryFile
+// would write nothing or fail for want of a program folder.
+std::unique_ptr<StagedFile> StageHistoryFile();
 
 // Reads the file under the same conditions. Once it is decoded the five lists
 // are replaced by what it holds (emptied for a wrongly tagged file), then

@@ -103,8 +103,9 @@ bool RemoveFile(const QString& path) {
 void SetWriteFailureHook(WriteFailureHook hook) { FailureHook() = std::move(hook); }
 WriteFailureHook CurrentWriteFailureHook() { return FailureHook(); }
 
-bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
-                         const WriteFailureHook& failureHook, QString* error) {
+bool PrepareFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                       const WriteFailureHook& failureHook, PreparedFile& prepared, QString* error) {
+    prepared.Discard();
     if (IsKeptUntouched(path)) {
         if (error)
             *error = QStringLiteral("the file could not be read at start and is kept as it was");
@@ -127,12 +128,6 @@ bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevic
             *error = SystemError("cannot create the file", err);
         return false;
     }
-    auto fail = [&](const QString& why) {
-        ::unlink(tmpName.constData());
-        if (error)
-            *error = why;
-        return false;
-    };
     bool ok = ::fchmod(fd, mode) == 0;
     int err = ok ? 0 : errno;
     if (ok && !WriteAll(fd, data.constData(), data.size())) {
@@ -147,22 +142,81 @@ bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevic
         ok = false;
         err = errno;
     }
-    if (!ok)
-        return fail(SystemError("cannot write the file", err));
-    if (failureHook && !failureHook(path))
-        return fail(QStringLiteral("No space left on device"));
+    if (!ok) {
+        ::unlink(tmpName.constData());
+        if (error)
+            *error = SystemError("cannot write the file", err);
+        return false;
+    }
+    if (failureHook && !failureHook(path)) {
+        ::unlink(tmpName.constData());
+        if (error)
+            *error = QStringLiteral("No space left on device");
+        return false;
+    }
+    prepared.m_path = path;
+    prepared.m_temporary = tmpName;
     FileEventAt(FileEvent::TemporaryWritten, path);
-    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(SystemError("cannot replace the file", errno));
-    // The rename itself reaches the disk with the folder.
+    return true;
+}
+
+PreparedFile::~PreparedFile() { Discard(); }
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_temporary(std::move(other.m_temporary)) {
+    other.m_temporary.clear();
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_path = std::move(other.m_path);
+        m_temporary = std::move(other.m_temporary);
+        other.m_temporary.clear();
+    }
+    return *this;
+}
+
+void PreparedFile::Discard() {
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+}
+
+bool PreparedFile::Commit(QString* error, bool syncFolder) {
+    if (m_temporary.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("nothing was written");
+        return false;
+    }
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int err = errno;
+        Discard();
+        if (error)
+            *error = SystemError("cannot replace the file", err);
+        return false;
+    }
+    m_temporary.clear();
+    if (syncFolder)
+        SyncFolderOf(m_path);
+    FileEventAt(FileEvent::Replaced, m_path);
+    return true;
+}
+
+void SyncFolderOf(const QString& path) {
     const int dirFd =
         ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    FileEventAt(FileEvent::Replaced, path);
-    return true;
+}
+
+bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                         const WriteFailureHook& failureHook, QString* error) {
+    PreparedFile prepared;
+    // The rename itself reaches the disk with the folder.
+    return PrepareFileAtomic(path, data, permissions, failureHook, prepared, error) && prepared.Commit(error, true);
 }
 
 bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,

@@ -44,6 +44,43 @@ bool TryWriteFileAtomic(const QString& path, const QByteArray& data, QFileDevice
 bool WriteFileAtomicWith(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
                          const WriteFailureHook& failureHook, QString* error);
 
+// The first half of such a write: `data` written to a temporary file beside
+// `path` and flushed to disk (the failure hook asked, the TemporaryWritten
+// instant passed), not yet in the file's place. Several files can so be
+// written at once, even on several threads, and then put in their places in
+// a fixed order with one flush of the folder: a kill before a file's Commit
+// leaves that file as it was (the temporary is a leftover the start removes).
+class PreparedFile {
+public:
+    PreparedFile() = default;
+    ~PreparedFile(); // an uncommitted temporary is removed
+    PreparedFile(PreparedFile&& other) noexcept;
+    PreparedFile& operator=(PreparedFile&& other) noexcept;
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    bool Ready() const { return !m_temporary.isEmpty(); }
+    const QString& Path() const { return m_path; }
+    // Renames the temporary over the file (the Replaced instant); with
+    // `syncFolder` the folder is flushed first, so that the rename is on disk
+    // before Commit returns. Without it the caller flushes the folder
+    // (SyncFolderOf) before anything relies on the rename being on disk.
+    bool Commit(QString* error = nullptr, bool syncFolder = true);
+    // Removes the temporary; the file stays as it was.
+    void Discard();
+
+private:
+    friend bool PrepareFileAtomic(const QString&, const QByteArray&, QFileDevice::Permissions, const WriteFailureHook&,
+                                  PreparedFile&, QString*);
+    QString m_path;
+    QByteArray m_temporary;
+};
+bool PrepareFileAtomic(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions,
+                       const WriteFailureHook& failureHook, PreparedFile& prepared, QString* error);
+// Flushes the folder of `path` to disk: the renames and removals made in it
+// are kept by a power failure from then on.
+void SyncFolderOf(const QString& path);
+
 // The temporary name pattern of the writes above: "<file name>.kvsave-*".
 // RemoveStaleTemporaries deletes, in `folder`, every such leftover of the
 // given file names (a kill between writing and renaming leaves one); it must

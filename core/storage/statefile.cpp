@@ -386,8 +386,9 @@ QByteArray BuildStateImage() {
 
 namespace {
 
-// Writes the hall when it changed, whatever the mode.
-SaveResult WriteStateFile() {
+// Writes the hall when it changed, whatever the mode; on the worker with
+// background saving on or when `onWorker`.
+SaveResult WriteStateFile(bool onWorker = false) {
     Model& m = TheModel();
     const StorageHooks& hooks = GetStorageHooks();
     if (!m.StolChanged)
@@ -399,7 +400,7 @@ SaveResult WriteStateFile() {
     // keeping a stale file; the padding keeps it above the missing size.
     auto hall = std::make_shared<HallCopy>(CopyHall());
     SaveResult result;
-    if (BackgroundSaving()) {
+    if (BackgroundSaving() || onWorker) {
         // The hall is copied here; encoding, packing and writing go to the
         // worker. A failure marks the state changed again when it comes back.
         StateFileSaver().Start(
@@ -412,6 +413,9 @@ SaveResult WriteStateFile() {
             });
         result = {SaveStatus::Writing, {}};
     } else {
+        // A save started on the worker (StartStateFileSave) lands first, so
+        // that it cannot replace this newer one.
+        StateFileSaver().Wait();
         result = PackAndWriteFile(StateFilePath(), EncodeHall(*hall), kStateFileMissingSize + 1, kOwnerOnly,
                                   CurrentWriteFailureHook());
         if (!result.ok()) {
@@ -439,6 +443,38 @@ SaveResult SaveStateFileNow() {
     SaveResult r = WriteStateFile();
     if (r.status == SaveStatus::Writing)
         r = StateFileSaver().Wait();
+    return r;
+}
+
+SaveResult StartStateFileSave() {
+    TheModel().StolChanged = true;
+    return WriteStateFile(true);
+}
+
+std::unique_ptr<StagedFile> StageStateFile() {
+    Model& m = TheModel();
+    if (!ProgramFolderSet())
+        return nullptr;
+    m.StolChanged = false;
+    auto hall = std::make_shared<HallCopy>(CopyHall());
+    return std::make_unique<StagedFile>(
+        StateFilePath(), [hall] { return EncodeHall(*hall); }, kStateFileMissingSize + 1, kOwnerOnly);
+}
+
+SaveResult CommitStateFile(StagedFile* staged, bool syncFolder) {
+    if (!staged) {
+        TheModel().StolChanged = true;
+        return SaveResult::failed(ProgramFolderUnsetReason());
+    }
+    // A save still on its way lands first: the staged image is the newer one.
+    StateFileSaver().Wait();
+    const SaveResult r = staged->Commit(syncFolder);
+    if (!r.ok()) {
+        TheModel().StolChanged = true;
+        return r;
+    }
+    if (const StorageHooks& hooks = GetStorageHooks(); hooks.FocusOrderInput)
+        hooks.FocusOrderInput();
     return r;
 }
 

@@ -7,6 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class StagedFile;
+
 // ExeDirBS + "Stol.kv9".
 QString StateFilePath();
 // A file of this size or less counts as missing.
@@ -23,6 +27,20 @@ SaveResult SaveStateFile();
 // Writes the file now in either storage mode and waits until it is on disk
 // (a payment's check, the start finishing one): the outcome.
 SaveResult SaveStateFileNow();
+
+// The same written on a worker in either storage mode: the function returns
+// at once (Writing) and StateFileSaver().Wait() gives the outcome (a failure
+// sets StolChanged again). Every later save of the file waits for it first.
+SaveResult StartStateFileSave();
+// The hall as it is now, packed and written beside the file on a worker, for
+// CommitStateFile to put in place; StolChanged is cleared. Nothing without a
+// program folder.
+std::unique_ptr<StagedFile> StageStateFile();
+// Puts a staged image in place (see StagedFile::Commit) once the save still
+// running has landed, so that the staged image is the newer one; a failure
+// (also that of a missing stage) sets StolChanged again and leaves the old
+// file.
+SaveResult CommitStateFile(StagedFile* staged, bool syncFolder);
 
 // Reads the file into the hall (301 tables of 10 orders that exist already).
 // What the file holds replaces the tables' notes and the orders' fields and

@@ -76,6 +76,8 @@ private:
     // the last bits.
     void BeginStream(const quint8* bData, quint8* bCompressedData, quint32 nDataSize, quint32 nCompressionLevel);
     void EndStream();
+    // A chain table cleared for a new container, and given back after it:
+    // the tables are kept for the next compression (see lzss_compress.cpp).
     void ClearHashTable();
     void FreeHashTable();
     [[gnu::always_inline]] inline quint32 Hash(quint32 nPos) const;
@@ -104,6 +106,9 @@ private:
     // The 4096 chains (chain order as a linked list of stable node slots).
     struct ChainTable;
     std::unique_ptr<ChainTable> m_HashTable;
+    // With a table: keeps it for a later compression (nothing returned).
+    // Without: a kept table, or nothing when none is kept. Thread-safe.
+    static std::unique_ptr<ChainTable> KeptTable(std::unique_ptr<ChainTable> giveBack);
 };
 
 // The decompressor. One object per load.

@@ -1,11 +1,14 @@
 // The LZSS compressor: hash chains of the positions seen, the search for the
 // longest match in the window, and the bit writer of the container.
 #include "core/storage/codec/lzss.h"
+#include "core/base/program_state.h"
 #include "core/storage/codec/lzss_match.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -305,11 +308,14 @@ struct HS_LZSS_Compress::ChainTable {
         quint8 fifo[256];
         quint32 pos[kSlots + 3]; // chain order, the dead included; 3 more for 16-byte reads
     };
-    ChainTable() : chains(new Chain[kHashSize]) {
+    ChainTable() : chains(new Chain[kHashSize]) { Clear(); }
+    // Every chain empty, as a new table's.
+    void Clear() {
         for (quint32 h = 0; h < kHashSize; ++h) {
             chains[h].used = chains[h].count = chains[h].fifoHead = chains[h].first = 0;
             chains[h].floor = 0;
         }
+        zeroRuns = ZeroRuns{};
     }
     // The smallest node's position; every entry below it is dead.
     static quint32 Oldest(const Chain& c) { return c.pos[c.fifo[c.fifoHead]]; }
@@ -408,9 +414,41 @@ struct HS_LZSS_Compress::ChainTable {
     ZeroRuns zeroRuns;
 };
 
-void HS_LZSS_Compress::ClearHashTable() { m_HashTable = std::make_unique<ChainTable>(); }
+// A table is some 4.4 MB, which the system hands out afresh page by page each
+// time it is allocated: that costs more than the compression of a small
+// image, and a save packs several images one after the other, some at once
+// on workers. So a few tables are kept between compressions and only cleared.
+std::unique_ptr<HS_LZSS_Compress::ChainTable> HS_LZSS_Compress::KeptTable(std::unique_ptr<ChainTable> giveBack) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<ChainTable>> kept;
+    constexpr size_t kKept = 3;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (giveBack) {
+        if (kept.size() < kKept)
+            kept.push_back(std::move(giveBack));
+        return nullptr;
+    }
+    if (kept.empty())
+        return nullptr;
+    std::unique_ptr<ChainTable> table = std::move(kept.back());
+    kept.pop_back();
+    return table;
+}
 
-void HS_LZSS_Compress::FreeHashTable() { m_HashTable.reset(); }
+KAVIO_PROGRAM_STATE_KEPT(kept, "cleared chain tables kept for the next compression; they change no output");
+
+void HS_LZSS_Compress::ClearHashTable() {
+    m_HashTable = KeptTable(nullptr);
+    if (m_HashTable)
+        m_HashTable->Clear();
+    else
+        m_HashTable = std::make_unique<ChainTable>();
+}
+
+void HS_LZSS_Compress::FreeHashTable() {
+    if (m_HashTable)
+        KeptTable(std::move(m_HashTable));
+}
 
 quint32 HS_LZSS_Compress::Hash(quint32 nPos) const {
     const quint8* b = m_bData + nPos;

@@ -10,9 +10,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace {
+
+// The files replaced and removed, by name (the workers write too).
+std::mutex g_fileMutex;
+std::map<std::string, int> g_replaced, g_removed;
+void CountFileChange(FileEvent event, const QString& path) {
+    std::lock_guard<std::mutex> lock(g_fileMutex);
+    if (event == FileEvent::Replaced)
+        ++g_replaced[QFileInfo(path).fileName().toStdString()];
+    else if (event == FileEvent::Removed)
+        ++g_removed[QFileInfo(path).fileName().toStdString()];
+}
 
 struct PaidFigures {
     double oplSumma, summa, sumSkid, sumItg, avans;
@@ -233,6 +249,34 @@ TEST_F(PaymentTest, AFailedHistoryWriteTakesThePaymentBack) {
     Restart();
     EXPECT_TRUE(TheModel().ListKas.empty());
     EXPECT_EQ(Order().PLStol.size(), 2u);
+}
+
+// A local payment writes the data file once, when it ends (the order's
+// amounts and the stop list's remainders reach it there), the state file
+// twice (the order as it is paid, then the check), the history and the
+// journal once each, and removes the journal.
+TEST_F(PaymentTest, ALocalPaymentWritesEachFileOnceButTheStateFileTwice) {
+    for (const bool stopList : {false, true}) {
+        SCOPED_TRACE(stopList ? "stop list on" : "stop list off");
+        Reset();
+        TheSettings().IspStopList = stopList;
+        TheSettings().StopListBl = 1;
+        StandardOrder();
+        g_replaced.clear();
+        g_removed.clear();
+        SetFileEventHook(&CountFileChange);
+        Pay();
+        SetFileEventHook(nullptr);
+        EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
+        const std::map<std::string, int> replaced{
+            {"Posl.kv9", 1}, {"Stol.kv9", 2}, {"Istr.kv9", 1}, {"pay_journal.kv9", 1}};
+        EXPECT_EQ(g_replaced, replaced);
+        EXPECT_EQ(g_removed, (std::map<std::string, int>{{"pay_journal.kv9", 1}}));
+        Restart();
+        EXPECT_EQ(TheModel().ListKasIstr.size(), 1u);
+        EXPECT_EQ(TheModel().ListKas.size(), 1u);
+        EXPECT_TRUE(Order().PLStol.empty());
+    }
 }
 
 class RecordingTransport : public MailTransport {
