@@ -41,7 +41,7 @@ public:
     void showEarlierDayClose(const QDate& day, int shift) override { DayCloseButtonClick(day, shift); }
 };
 
-class Display : public GuestDisplay {
+class CashDeskGuestDisplay : public GuestDisplay {
 public:
     void showItemAndTotal(const QString& itemText, const QString& totalCaption, double total,
                           double itemAmount) override {
@@ -61,7 +61,7 @@ CashdeskSetup& TheCashdeskSetup() {
 KAVIO_PROGRAM_STATE_KEPT(setup, "the program's own service object");
 
 GuestDisplay& TheGuestDisplay() {
-    static Display display;
+    static CashDeskGuestDisplay display;
     return display;
 }
 KAVIO_PROGRAM_STATE_KEPT(display, "the program's own service object");

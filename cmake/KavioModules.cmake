@@ -1,3 +1,17 @@
+# The libraries' files are compiled a few to a translation unit (CMake's unity
+# build): most of a file's compile time is the Qt headers it parses, once a
+# batch instead of once a file. The files of one library therefore share one
+# anonymous namespace in a batch: two of them cannot both define a file-local
+# function, constant or type of one name (scripts/check_unity_names.py, run
+# as a test, finds the functions, whose overloads would otherwise mix
+# silently). The files of cmake/KavioUnitySkip.txt are compiled on their own;
+# KAVIO_UNITY=OFF compiles every file on its own.
+option(KAVIO_UNITY "Compile the libraries' files a few to a translation unit" ON)
+set(KAVIO_UNITY_BATCH 8 CACHE STRING "Library files compiled in one translation unit")
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/KavioUnitySkip.txt KAVIO_UNITY_SKIP REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/KavioUnitySkip.txt)
+list(TRANSFORM KAVIO_UNITY_SKIP PREPEND ${PROJECT_SOURCE_DIR}/)
+
 # kavio_module(<target> <dir>... [NOREC] LIBS <libs>...)
 # A static library of every .cpp below the given folders (NOREC: only the
 # files directly in them). Headers are included from the project root.
@@ -14,7 +28,8 @@ function(kavio_module target)
     endif()
     list(APPEND sources ${found})
   endforeach()
-  list(FILTER sources INCLUDE REGEX ".*")
+  # A folder's main.cpp is its program's (uninstall/), not the library's.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(has_cpp FALSE)
   foreach(s IN LISTS sources)
     if(s MATCHES "\\.cpp$")
@@ -30,6 +45,15 @@ function(kavio_module target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_libraries(${target} PUBLIC ${KM_LIBS})
   kavio_qt_generators(${target} ${sources})
+  if(KAVIO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${KAVIO_UNITY_BATCH})
+    foreach(f IN LISTS sources)
+      if(f IN_LIST KAVIO_UNITY_SKIP)
+        set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
 endfunction()
 
 # kavio_qt_generators(<target> <sources>...)

@@ -29,9 +29,9 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+const QDate kJobsEpoch(1899, 12, 30);
 
-QDate DayOf(TDateTime t) { return kEpoch.addDays(WholeDay(t)); }
+QDate DayOf(TDateTime t) { return kJobsEpoch.addDays(WholeDay(t)); }
 
 int DayOfYearOf(const QDate& d) { return DayOfYear(d.month(), d.day()); }
 
@@ -75,7 +75,7 @@ bool ResetCardSumsIfDue(TDateTime now) {
         // changed since the period began, and each reads them back.
         const QDate start = s.SbosNarDK ? QDate(today.year(), 1, 1) : QDate(today.year(), today.month(), 1);
         WriteCardChange([start] {
-            StoreCardSumsReset(double(kEpoch.daysTo(start)));
+            StoreCardSumsReset(double(kJobsEpoch.daysTo(start)));
             LoadCardClients();
         });
     }
@@ -108,7 +108,7 @@ std::vector<DueGreeting> DueGreetings(TDateTime now) {
         AListKlSkid& h = *holder;
         if (h.Email.size() <= 5 || h.DR <= 10000 || !IsSingleMailAddress(h.Email))
             continue;
-        const int b = DayOfYearOf(kEpoch.addDays(h.DR));
+        const int b = DayOfYearOf(kJobsEpoch.addDays(h.DR));
         const bool rested = d >= h.DatRas + 3;
         QString body;
         if (b == t && rested && onTheDay)

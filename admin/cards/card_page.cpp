@@ -49,7 +49,7 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+const QDate kCardEpoch(1899, 12, 30);
 const QDate kNoBirthday(1900, 1, 1); // the birthday box's "no date"
 
 QTreeWidget* HolderList(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListView_DK"); }
@@ -127,7 +127,7 @@ void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
     if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK")) {
         const QDate d = birthday->date();
         if (d.isValid() && d > kNoBirthday)
-            h.DR = qint32(kEpoch.daysTo(d));
+            h.DR = qint32(kCardEpoch.daysTo(d));
     }
     if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
         h.Avans = std::fabs(advance->value());
@@ -310,7 +310,7 @@ void ShowCardHolderItem(QWidget* root, int index) {
     if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
         advance->setValue(h.Avans);
     if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK"))
-        birthday->setDate(h.DR < 10000 ? kNoBirthday : kEpoch.addDays(h.DR));
+        birthday->setDate(h.DR < 10000 ? kNoBirthday : kCardEpoch.addDays(h.DR));
     if (QWidget* camera = ChildIn<QWidget>(root, "VideoWindow2"))
         camera->hide();
     SetTickedIn(root, "Check_VklKamera", false);

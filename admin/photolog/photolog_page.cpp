@@ -14,9 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 
-namespace {
-bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
-} // namespace
+namespace {} // namespace
 
 void BuildPhotoLogPreview(QBoxLayout* into) {
     QBoxLayout* row = AddRow(into);
@@ -28,16 +26,16 @@ void BuildPhotoLogPreview(QBoxLayout* into) {
 }
 
 void CheckBox_VestiLogClick(QWidget* root) {
-    const bool log = T(root, "CheckBox_VestiLog");
+    const bool log = TickedIn(root, "CheckBox_VestiLog");
     EnableIn(root, {"Label_VestiLog", "SpinEdit_VestiLogD", "CheckBox_VestiFotoLog"}, log);
-    const bool photos = log && T(root, "CheckBox_VestiFotoLog");
+    const bool photos = log && TickedIn(root, "CheckBox_VestiFotoLog");
     EnableIn(root,
              {"RadioBox_FotoLog0", "RadioBox_FotoLog1", "ComboBox_FotoLogKamera", "Label_FotoLogKamera",
               "Edit_FotoLogMesto", "Label_FotoLogMesto", "Button_FotoLogMesto", "Button_PokFotoLog", "VideoWindow1"},
              photos);
     if (QWidget* preview = FindIn(root, "VideoWindow1"))
         preview->setVisible(photos);
-    const bool motion = photos && T(root, "RadioBox_FotoLog1");
+    const bool motion = photos && TickedIn(root, "RadioBox_FotoLog1");
     EnableIn(root,
              {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2", "Label_FotoLogChustv",
               "TrackEdit_FotoLogChustv"},
@@ -48,7 +46,7 @@ namespace {
 // Photo logging ticked on by the user: without a camera it takes no
 // pictures, and the status bar says so.
 void PhotoLogTickedClick(QWidget* root) {
-    if (!T(root, "CheckBox_VestiLog") || !T(root, "CheckBox_VestiFotoLog"))
+    if (!TickedIn(root, "CheckBox_VestiLog") || !TickedIn(root, "CheckBox_VestiFotoLog"))
         return;
     auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
     const QString name = list && list->currentIndex() >= 0 ? list->currentText() : QString();
@@ -59,7 +57,8 @@ void PhotoLogTickedClick(QWidget* root) {
 
 void ComboBox_FotoLogKameraChange(QWidget* root) {
     auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
-    if (!list || !T(root, "CheckBox_VestiLog") || !T(root, "CheckBox_VestiFotoLog") || list->currentIndex() < 0)
+    if (!list || !TickedIn(root, "CheckBox_VestiLog") || !TickedIn(root, "CheckBox_VestiFotoLog") ||
+        list->currentIndex() < 0)
         return;
     const QString name = list->currentText();
     // The list may hold the stored camera although it is not attached now.

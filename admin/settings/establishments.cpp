@@ -36,7 +36,7 @@
 #include <memory>
 
 namespace {
-QTreeWidget* List(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
+QTreeWidget* EstablishmentList(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
 
 QString Text(QWidget* root, const char* name) {
     auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -101,7 +101,7 @@ bool Live() {
 int CommandRow(QWidget* root) {
     if (!Live())
         return -1;
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = EstablishmentList(root);
     if (!list || !list->currentItem())
         return -1;
     const int i = list->indexOfTopLevelItem(list->currentItem());
@@ -158,7 +158,7 @@ bool LoadCurrentEstablishment(QWidget* root, int selectRow, bool otherHall = fal
     }
     FillReferenceLists(root);
     RefillMainPage(root);
-    ShowReferenceItem(selectRow, List(root));
+    ShowReferenceItem(selectRow, EstablishmentList(root));
     if (!loaded)
         ShowInfo(DbErrorText(DbError(QString(), failure)), true);
     return loaded;
@@ -246,7 +246,7 @@ void ConnectEstablishmentHandlers(QWidget* root) {
     ConnectButton(root, "Button_DB_Korrk", [root] { EditEstablishmentClick(root); });
     ConnectButton(root, "Button_DB_Udal", [root] { DeleteEstablishmentClick(root); });
     ConnectButton(root, "Button_DB_Smen", [root] { SwitchEstablishmentClick(root); });
-    if (QTreeWidget* list = List(root))
+    if (QTreeWidget* list = EstablishmentList(root))
         QObject::connect(list, &QTreeWidget::itemDoubleClicked, root, [root] { SwitchEstablishmentClick(root); });
     AttachTouchKeyboardByName(
         root, {"Edit_PREDPR", "Edit_ZAVED", "Edit_INN", "Edit_ADR", "Edit_IPServer", "Edit_FileBD", "Edit_DbUser"});
@@ -323,7 +323,7 @@ void EditEstablishmentClick(QWidget* root) {
         RefillMainPage(root);
         SetAppTitle();
     }
-    ShowReferenceItem(int(TheModel().ListZav.size()) - 1, List(root));
+    ShowReferenceItem(int(TheModel().ListZav.size()) - 1, EstablishmentList(root));
     ClickBeep();
     MarkSettingsChanged();
 }

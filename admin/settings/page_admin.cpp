@@ -202,59 +202,51 @@ void BuildAdminPage(QWidget* page) {
     FinishSettingsPage(f);
 }
 
-namespace {
-bool T(QWidget* root, const char* n) { return TickedIn(root, n); }
-
-void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names)
-        EnableIn(root, n, on);
-}
-
-} // namespace
+namespace {} // namespace
 
 void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network) {
     EnableIn(root, "RadioBox_StopListProd", stopList && network);
-    Enable(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
-           stopList && network && !byDishCount);
+    EnableIn(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
+             stopList && network && !byDishCount);
 }
 
 namespace {
 
 void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
-    Enable(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);
-    EnableIn(root, "ColorButton_CvtNulBlC", stopList && T(root, "CheckBox_CvtNulBl"));
+    EnableIn(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);
+    EnableIn(root, "ColorButton_CvtNulBlC", stopList && TickedIn(root, "CheckBox_CvtNulBl"));
     EnableIn(root, "CheckBox_NulOtklBl", stopList && byDishCount);
     SetProductStopListControls(root, stopList, byDishCount, NetworkTicked(root));
 }
 
 void StopListClick(QWidget* root) {
-    SetStopListControls(root, T(root, "CheckBox_IspStopList"), T(root, "RadioBox_StopListBl"));
+    SetStopListControls(root, TickedIn(root, "CheckBox_IspStopList"), TickedIn(root, "RadioBox_StopListBl"));
 }
 
 void VUchetUdalClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_VUchetUdal") && FindIn(root, "CheckBox_VUchetUdal")->isEnabled();
-    Enable(root,
-           {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
-            "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
-           on);
+    const bool on = TickedIn(root, "CheckBox_VUchetUdal") && FindIn(root, "CheckBox_VUchetUdal")->isEnabled();
+    EnableIn(root,
+             {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
+              "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+             on);
 }
 
 void IstorZakzClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_IstorZakz");
-    Enable(root, {"Label_IstorZakz", "SpinEdit_IstorZakz"}, on && !NetworkTicked(root));
-    Enable(root,
-           {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
-            "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
-           on);
+    const bool on = TickedIn(root, "CheckBox_IstorZakz");
+    EnableIn(root, {"Label_IstorZakz", "SpinEdit_IstorZakz"}, on && !NetworkTicked(root));
+    EnableIn(root,
+             {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
+              "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
+             on);
     if (on)
         VUchetUdalClick(root);
 }
 
-void RabMClick(QWidget* root) { Enable(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, T(root, "CheckBox_RabM")); }
+void RabMClick(QWidget* root) { EnableIn(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, TickedIn(root, "CheckBox_RabM")); }
 
 // The time sheet's days are kept by the history file of local mode only.
 void Check_TabelVremClick(QWidget* root) {
-    Enable(root, {"Label_TabelVremI", "Spin_TabelVremI"}, T(root, "Check_TabelVrem") && !NetworkTicked(root));
+    EnableIn(root, {"Label_TabelVremI", "Spin_TabelVremI"}, TickedIn(root, "Check_TabelVrem") && !NetworkTicked(root));
 }
 } // namespace
 
@@ -271,7 +263,8 @@ void ConnectAdminHandlers(QWidget* root) {
                           "CheckRadio_NormRascht1", "CheckRadio_NormRascht100", "CheckBox_CvtNulBl"})
         onToggle(n, [root] { StopListClick(root); });
     onToggle("CheckBox_IfAd", [root] {
-        Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
+        EnableIn(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"},
+                 TickedIn(root, "CheckBox_IfAd"));
     });
     onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
     onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
@@ -308,7 +301,8 @@ void ApplyAdminPageLanguage() {
 
 void RunAdminHandlers(QWidget* root) {
     StopListClick(root);
-    Enable(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"}, T(root, "CheckBox_IfAd"));
+    EnableIn(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"},
+             TickedIn(root, "CheckBox_IfAd"));
     IstorZakzClick(root);
     Check_TabelVremClick(root);
     RabMClick(root);
@@ -320,8 +314,8 @@ void RunAdminHandlers(QWidget* root) {
 void UpdateMailReportControls(QWidget* root) {
     if (!root)
         return;
-    const bool templ = T(root, "RadioBox_ZK2");
-    Enable(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
+    const bool templ = TickedIn(root, "RadioBox_ZK2");
+    EnableIn(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
     EnableIn(root, "CheckBox_OtprOtchMail", !templ);
     auto* mail = qobject_cast<QAbstractButton*>(FindIn(root, "CheckBox_OtprOtchMail"));
     QWidget* address = FindIn(root, "Edit_OtchMail");

@@ -160,111 +160,109 @@ void BuildHallPage(QWidget* page) {
 
 namespace {
 
-void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names)
-        EnableIn(root, n, on);
-}
-
-bool T(QWidget* root, const char* name) { return TickedIn(root, name); }
-
 void IspSensorClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_IspSensor");
-    Enable(root, {"CheckBox_Kursor", "CheckBox_EkranKL", "Label_ProzKl", "SpinEdit_ProzKl"}, on);
+    const bool on = TickedIn(root, "CheckBox_IspSensor");
+    EnableIn(root, {"CheckBox_Kursor", "CheckBox_EkranKL", "Label_ProzKl", "SpinEdit_ProzKl"}, on);
     if (!on)
         SetTickedIn(root, "CheckBox_Kursor", true);
 }
 
 void IspStrihClick(QWidget* root) {
-    Enable(root, {"Label_KolCfVK", "SpinEdit_KolCfVK", "Label_CtepVes", "SpinEdit_CtepVes", "Check_IspRFID_BL"},
-           T(root, "CheckBox_IspStrih"));
+    EnableIn(root, {"Label_KolCfVK", "SpinEdit_KolCfVK", "Label_CtepVes", "SpinEdit_CtepVes", "Check_IspRFID_BL"},
+             TickedIn(root, "CheckBox_IspStrih"));
 }
 
 void PayCardClick(QWidget* root) {
-    Enable(root, {"Label_KodVal", "Edit_KodVal", "Button_PayCARD"},
-           T(root, "Check_IspPayCARD") && T(root, "CheckBox_IspSposOpl"));
+    EnableIn(root, {"Label_KodVal", "Edit_KodVal", "Button_PayCARD"},
+             TickedIn(root, "Check_IspPayCARD") && TickedIn(root, "CheckBox_IspSposOpl"));
 }
 
 void SposOplClick(QWidget* root) {
-    EnableIn(root, "Check_IspPayCARD", T(root, "CheckBox_IspSposOpl"));
+    EnableIn(root, "Check_IspPayCARD", TickedIn(root, "CheckBox_IspSposOpl"));
     PayCardClick(root);
 }
 
 // Reservations: the colour, the password box and the minutes only while
 // reservations are used; the password itself only with its box ticked too.
 void IspBronStolClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_IspBronStol");
-    Enable(root, {"ColorButton_CvBron", "CheckBox_ParolBron", "SpinEdit_PredBron", "Label_PredBron", "Label_PredBronM"},
-           on);
-    EnableIn(root, "Password_ParolBron", on && T(root, "CheckBox_ParolBron"));
+    const bool on = TickedIn(root, "CheckBox_IspBronStol");
+    EnableIn(root,
+             {"ColorButton_CvBron", "CheckBox_ParolBron", "SpinEdit_PredBron", "Label_PredBron", "Label_PredBronM"},
+             on);
+    EnableIn(root, "Password_ParolBron", on && TickedIn(root, "CheckBox_ParolBron"));
 }
 
-void IspDostavkaClick(QWidget* root) { EnableIn(root, "ColorButton_Dostavka", T(root, "CheckBox_IspDostavka")); }
+void IspDostavkaClick(QWidget* root) { EnableIn(root, "ColorButton_Dostavka", TickedIn(root, "CheckBox_IspDostavka")); }
 
 void KlientClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_Klient");
-    Enable(root, {"StdLabel_Klient", "SpinEdit_Klient"}, on);
-    EnableIn(root, "RadioBox_NadbKolKl", on && T(root, "CheckBox_NadbObsluz"));
+    const bool on = TickedIn(root, "CheckBox_Klient");
+    EnableIn(root, {"StdLabel_Klient", "SpinEdit_Klient"}, on);
+    EnableIn(root, "RadioBox_NadbKolKl", on && TickedIn(root, "CheckBox_NadbObsluz"));
 }
 
 void AutVihClick(QWidget* root) {
-    Enable(root, {"SpinEdit_AutVihStolsI", "Label_AutVihStols"},
-           T(root, "CheckBox_AutVihStols") && T(root, "CheckBox_IspCvOfPar") && T(root, "Panel_IspDanBO"));
+    EnableIn(root, {"SpinEdit_AutVihStolsI", "Label_AutVihStols"},
+             TickedIn(root, "CheckBox_AutVihStols") && TickedIn(root, "CheckBox_IspCvOfPar") &&
+                 TickedIn(root, "Panel_IspDanBO"));
 }
 
 void IspCvOfParClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_IspCvOfPar");
+    const bool on = TickedIn(root, "CheckBox_IspCvOfPar");
     EnableIn(root, "Edit_IspCvOfPar", on);
-    Enable(root, {"CheckBox_AutVihStols", "CheckBox_VihPechChek"}, on && T(root, "Panel_IspDanBO"));
+    EnableIn(root, {"CheckBox_AutVihStols", "CheckBox_VihPechChek"}, on && TickedIn(root, "Panel_IspDanBO"));
     AutVihClick(root);
 }
 
-void PokStoliClick(QWidget* root) { Enable(root, {"Check_PokStoliBO", "Button_PokStoli"}, T(root, "Check_PokStoli")); }
+void PokStoliClick(QWidget* root) {
+    EnableIn(root, {"Check_PokStoliBO", "Button_PokStoli"}, TickedIn(root, "Check_PokStoli"));
+}
 
 void FontButtonsClick(QWidget* root) {
-    const bool standard = T(root, "Check_IspFontUmolt");
-    const bool separate = T(root, "CheckBox_PokOtdeItogo");
-    Enable(root, {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}, !standard);
+    const bool standard = TickedIn(root, "Check_IspFontUmolt");
+    const bool separate = TickedIn(root, "CheckBox_PokOtdeItogo");
+    EnableIn(root, {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}, !standard);
     EnableIn(root, "CheckBox_VidItogSum", !standard && !separate);
-    EnableIn(root, "ButtonShrItogo", !standard && !separate && T(root, "CheckBox_VidItogSum"));
+    EnableIn(root, "ButtonShrItogo", !standard && !separate && TickedIn(root, "CheckBox_VidItogSum"));
 }
 
 void NeSumClick(QWidget* root) {
-    Enable(root, {"SpinEdit_NeSumBlDoZkI", "Label_NeSumBlDoZk"}, T(root, "CheckBox_NeSumBlDoZk"));
+    EnableIn(root, {"SpinEdit_NeSumBlDoZkI", "Label_NeSumBlDoZk"}, TickedIn(root, "CheckBox_NeSumBlDoZk"));
 }
 
 void IfBOClick(QWidget* root) {
-    Enable(root, {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"}, T(root, "CheckBox_IfBO"));
+    EnableIn(root, {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"},
+             TickedIn(root, "CheckBox_IfBO"));
 }
 
 void IPrimClick(QWidget* root) {
-    Enable(root, {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"},
-           T(root, "CheckBox_IPrim"));
+    EnableIn(root, {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"},
+             TickedIn(root, "CheckBox_IPrim"));
 }
 
 void MetdRashEnable(QWidget* root) {
-    Enable(root, {"Label_MetdRashObs", "Radio_MetdRashObs1", "Radio_MetdRashObs2"},
-           T(root, "CheckBox_NadbObsluz") && T(root, "RadioBox_NadbProc"));
+    EnableIn(root, {"Label_MetdRashObs", "Radio_MetdRashObs1", "Radio_MetdRashObs2"},
+             TickedIn(root, "CheckBox_NadbObsluz") && TickedIn(root, "RadioBox_NadbProc"));
 }
 
 void NadbObsluzClick(QWidget* root) {
-    const bool on = T(root, "CheckBox_NadbObsluz");
-    Enable(root,
-           {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
-            "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
-           on);
+    const bool on = TickedIn(root, "CheckBox_NadbObsluz");
+    EnableIn(root,
+             {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
+              "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
+             on);
     MetdRashEnable(root);
-    EnableIn(root, "RadioBox_NadbKolKl", on && T(root, "CheckBox_Klient"));
+    EnableIn(root, "RadioBox_NadbKolKl", on && TickedIn(root, "CheckBox_Klient"));
 }
 
 // The service-charge radios: the mode is taken over at once; in percent mode
 // the box takes whole numbers up to 100 (above 100 becomes 10), otherwise
 // decimals without an upper limit.
 void NadbRadioClick(QWidget* root) {
-    if (T(root, "RadioBox_NadbProc"))
+    if (TickedIn(root, "RadioBox_NadbProc"))
         TheSettings().NadbRub = 1;
-    else if (T(root, "RadioBox_NadbRub"))
+    else if (TickedIn(root, "RadioBox_NadbRub"))
         TheSettings().NadbRub = 0;
-    else if (T(root, "RadioBox_NadbKolKl"))
+    else if (TickedIn(root, "RadioBox_NadbKolKl"))
         TheSettings().NadbRub = 2;
     if (auto* box = root->findChild<QDoubleSpinBox*>(QStringLiteral("SpinEdit_NadbObsluz"))) {
         double value = box->value();
@@ -308,15 +306,17 @@ void FontButtonClick(QWidget* root, const char* button) {
 // The table buttons' colours and font size follow at once.
 void IspFonStolClick(QWidget* root) {
     if (HallLink* hall = HallLinkService())
-        hall->tableColoursClicked(T(root, "Check_IspFonStol"));
+        hall->tableColoursClicked(TickedIn(root, "Check_IspFonStol"));
 }
 
 void UmenRazmSriftBClick(QWidget* root) {
     if (HallLink* hall = HallLinkService())
-        hall->smallerTableFontClicked(T(root, "Check_UmenRazmSriftB"));
+        hall->smallerTableFontClicked(TickedIn(root, "Check_UmenRazmSriftB"));
 }
 
-void StaffListRule(QWidget* root) { EnableByOption(FindIn(root, "StaffPanel"), T(root, "Panel_IspDanBO"), 182, 197); }
+void StaffListRule(QWidget* root) {
+    EnableByOption(FindIn(root, "StaffPanel"), TickedIn(root, "Panel_IspDanBO"), 182, 197);
+}
 } // namespace
 
 void ConnectHallHandlers(QWidget* root) {
@@ -396,6 +396,7 @@ void RunHallHandlers(QWidget* root) {
     UmenRazmSriftBClick(root);
     DeviceBoxesClicked();
     // Ticking the stored service-charge radio runs its handler too.
-    if (T(root, "RadioBox_NadbProc") || T(root, "RadioBox_NadbRub") || T(root, "RadioBox_NadbKolKl"))
+    if (TickedIn(root, "RadioBox_NadbProc") || TickedIn(root, "RadioBox_NadbRub") ||
+        TickedIn(root, "RadioBox_NadbKolKl"))
         NadbRadioClick(root);
 }

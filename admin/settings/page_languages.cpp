@@ -38,7 +38,7 @@ QString g_templateFolder; // the folder the template was last chosen in
 KAVIO_PROGRAM_STATE(g_flagFolder, g_flagFolder.clear());
 KAVIO_PROGRAM_STATE(g_templateFolder, g_templateFolder.clear());
 
-QTreeWidget* List(QWidget* root) {
+QTreeWidget* LanguageList(QWidget* root) {
     return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr;
 }
 QLineEdit* Box(QWidget* root, const char* name) {
@@ -68,13 +68,13 @@ void ShowPreview(QWidget* root, const QString& path) {
 }
 
 int SelectedRow(QWidget* root) {
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = LanguageList(root);
     QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
     return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
 }
 
 void SelectRow(QWidget* root, int row) {
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = LanguageList(root);
     if (!list || row < 0 || row >= list->topLevelItemCount())
         return;
     list->setCurrentItem(list->topLevelItem(row));
@@ -207,7 +207,7 @@ void BuildMenuLanguageList(QGroupBox* group) {
 }
 
 void FillMenuLanguageList(QWidget* root) {
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = LanguageList(root);
     if (!list)
         return;
     const auto& languages = TheModel().ListMYzik;
@@ -225,7 +225,7 @@ void FillMenuLanguageList(QWidget* root) {
 }
 
 void ListView_MYClick(QWidget* root, int row) {
-    if (QTreeWidget* list = List(root); list && row >= 0)
+    if (QTreeWidget* list = LanguageList(root); list && row >= 0)
         ShowReferenceItem(row, list);
     if (row >= 0 && size_t(row) < TheModel().ListMYzik.size())
         ShowPreview(root, StoredNameToPath(ThePaths().FotoDir, BareFileName(TheModel().ListMYzik[size_t(row)]->Flag)));

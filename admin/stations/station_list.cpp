@@ -36,7 +36,7 @@
 
 namespace {
 
-QTreeWidget* List(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListViewKuh"); }
+QTreeWidget* StationTree(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListViewKuh"); }
 
 void FocusName(QWidget* root) {
     if (auto* e = ChildIn<QLineEdit>(root, "Edit_OtvKuh"))
@@ -154,7 +154,7 @@ void ConnectStationHandlers(QWidget* root) {
     click("Button_Kuh_Udal", &Button_Kuh_UdalClick);
     click("Button_Kuh_Print", &Button_Kuh_PrintClick);
     click("Button_Fail_OtK", &Button_Fail_OtKClick);
-    if (QTreeWidget* list = List(root)) {
+    if (QTreeWidget* list = StationTree(root)) {
         QObject::connect(list, &QTreeWidget::itemClicked, root,
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
         QObject::connect(list->header(), &QHeaderView::sectionClicked, root,
@@ -162,7 +162,7 @@ void ConnectStationHandlers(QWidget* root) {
     }
     if (auto* box = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh"))
         QObject::connect(box, &QCheckBox::toggled, root,
-                         [root] { FillStationList(List(root), SelectedRowOf(List(root))); });
+                         [root] { FillStationList(StationTree(root), SelectedRowOf(StationTree(root))); });
 }
 
 void Button_Kuh_DobavClick(QWidget* root) {
@@ -175,7 +175,7 @@ void Button_Kuh_DobavClick(QWidget* root) {
     const int index = AddStation(EntryOf(root), ColoursTicked(root));
     AListKuh& k = *TheModel().ListKuh[size_t(index)];
     WriteToDb([&] { StoreStationRow(k, index + 1); });
-    FillStationList(List(root), index);
+    FillStationList(StationTree(root), index);
     for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"})
         SetTextIn(root, name, QString());
     FocusName(root);
@@ -186,7 +186,7 @@ void Button_Kuh_DobavClick(QWidget* root) {
 void Button_Kuh_KorrkClick(QWidget* root) {
     if (TheModel().ListKuh.empty())
         return;
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = StationTree(root);
     const int row = SelectedRowOf(list);
     if (row < 0) {
         Button_Kuh_DobavClick(root);
@@ -207,7 +207,7 @@ void Button_Kuh_KorrkClick(QWidget* root) {
 }
 
 void Button_Kuh_UdalClick(QWidget* root) {
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = StationTree(root);
     const int row = SelectedRowOf(list);
     if (row < 0 || row >= int(TheModel().ListKuh.size()))
         return;
@@ -254,7 +254,7 @@ void Button_Fail_OtKClick(QWidget* root) {
 }
 
 void ListViewKuhColumnClick(QWidget* root, int column) {
-    QTreeWidget* list = List(root);
+    QTreeWidget* list = StationTree(root);
     if (!list)
         return;
     list->setEnabled(false);
@@ -269,7 +269,7 @@ void ListViewKuhDragDrop(QWidget* root, int from, int to) {
         return;
     const int at = to < 0 || to >= int(TheModel().ListKuh.size()) ? int(TheModel().ListKuh.size()) - 1 : to;
     WriteToDb([] { StoreStationPositions(); });
-    FillStationList(List(root), at);
+    FillStationList(StationTree(root), at);
     MarkReferenceChanged();
 }
 

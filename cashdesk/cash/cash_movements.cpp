@@ -36,8 +36,6 @@
 
 namespace {
 
-QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
-
 // The amount typed for a movement: the keypad in touch mode, else an input
 // box; nullopt when cancelled.
 std::optional<double> AskAmount(int captionLine) {
@@ -176,9 +174,9 @@ void PrintCashSlip(const AListKas& record) {
     set("SumKolBl", QStringLiteral("0"));
     set("dolznost", GetLangLine(UiLineId::Administrator));
     set("rabotnik", GetLangLine(UiLineId::Administrator));
-    set("summa1", amount + Unit());
+    set("summa1", amount + CurrencyUnitSuffix());
     set("shtrih_kod", amount);
-    set("obschay_cena", amount + Unit());
+    set("obschay_cena", amount + CurrencyUnitSuffix());
     for (const char* name : {"Memo19", "Memo18", "Memo9", "Memo23", "Memo24"})
         report.setVisible(QString::fromLatin1(name), false);
     // The worker line of the built-in layout, which a check without a worker
@@ -187,7 +185,7 @@ void PrintCashSlip(const AListKas& record) {
         report.setVisible(QStringLiteral("Memo5"), true);
     const bool cash = s.IspSposOpl && record.Nalich >= 0.01;
     if (cash)
-        set("Nal", amount + Unit());
+        set("Nal", amount + CurrencyUnitSuffix());
     report.setVisible(QStringLiteral("Memo16"), cash);
     report.setVisible(QStringLiteral("Footer1"), false);
     report.ReportName = record.Naim_OB;

@@ -47,8 +47,6 @@ namespace {
 DayCloseTestSeams g_seams;
 KAVIO_PROGRAM_STATE_BY(g_seams, ResetDayCloseTestSeams);
 
-QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
-
 bool PasswordRefused() {
     const Settings& s = TheSettings();
     return AccessDenied(s.IspParolZakDen, s.ParolZakDen, s.ParolZakDen2);
@@ -155,7 +153,7 @@ QString DayCloseMailSubject(const AListZDen& z) {
 
 QString DayCloseMailBody(const AListZDen& z) {
     return DayCloseMailSubject(z) + QStringLiteral("\r\n\r\n") + GetLangLine(UiLineId::ClosedBy) + QStringLiteral(" ") +
-           z.Zakril + QStringLiteral("\r\n\r\n") + RoundMoneyDotText(z.Summa) + Unit();
+           z.Zakril + QStringLiteral("\r\n\r\n") + RoundMoneyDotText(z.Summa) + CurrencyUnitSuffix();
 }
 
 AListZDen ComputeDayClose(TDateTime now) {
@@ -230,7 +228,7 @@ void Zakrit_KassaClick() {
                 paidIn = RoundMoney(paidIn + k->Sum_Itg);
         if (paidIn >= 0.01) {
             const QString q = GetLangLine(UiLineId::PaidInSumExists) + QStringLiteral("  ") +
-                              RoundMoneyDotText(paidIn) + Unit() + QStringLiteral(".  ") +
+                              RoundMoneyDotText(paidIn) + CurrencyUnitSuffix() + QStringLiteral(".  ") +
                               GetLangLine(UiLineId::TakeItOutBeforeDayClose) + QStringLiteral(" ?");
             if (ConfirmYesNo(q)) {
                 d.DialogValue = -RoundMoney(paidIn);

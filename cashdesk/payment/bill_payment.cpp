@@ -50,7 +50,6 @@ Q_LOGGING_CATEGORY(lcPayment, "kavio.payment")
 
 namespace {
 
-QString Money(double x) { return RoundMoneyDotText(x); }
 QString WithUnit(QString text) {
     AppendCurrencyUnit(text);
     return text;
@@ -175,8 +174,8 @@ QString TextReceipt(const ReceiptData& d) {
             l += QStringLiteral(", ") + FloatToDotTextNoTrim(line->Porc);
         if (!line->EdIzm.isEmpty())
             l += QLatin1Char(' ') + line->EdIzm;
-        l += QStringLiteral("  |  ") + QtyDotText(line->Kol) + QStringLiteral("  |  ") + Money(line->Cena) +
-             QStringLiteral("  |  ") + Money(line->Cena * line->Kol);
+        l += QStringLiteral("  |  ") + QtyDotText(line->Kol) + QStringLiteral("  |  ") + RoundMoneyDotText(line->Cena) +
+             QStringLiteral("  |  ") + RoundMoneyDotText(line->Cena * line->Kol);
         t += l + cr;
     }
     t += cr;
@@ -274,7 +273,7 @@ void PrintBillSteps(const OrderPanel& panel) {
             saveAndFocus();
             return;
         }
-        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), Money(total));
+        WriteLog(LogEvent::CheckPrinted, LogTable::STOL, key, CheckNumberText(order->NChek), RoundMoneyDotText(total));
     }
     order->BPChek = true;
     order->BPChekR = true;

@@ -80,5 +80,5 @@ void SetPaymentStepHook(std::function<void(PaymentStep)> hook);
 // The cash desk's Payments service, installed by the program at start
 // (app/work_areas.cpp), and the refund dialog of the returns it shows.
 class Payments;
-Payments& ThePayments();
+::Payments& ThePayments();
 void InstallRefundPaymentDialog();

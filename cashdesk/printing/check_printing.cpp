@@ -24,12 +24,9 @@
 
 namespace {
 
-QString Money(double x) { return RoundMoneyDotText(x); }
-
 // A blank and the currency unit when it is appended, else nothing.
-QString Unit() { return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString(); }
 
-QString MoneyUnit(double x) { return Money(x) + Unit(); }
+QString MoneyUnit(double x) { return RoundMoneyDotText(x) + CurrencyUnitSuffix(); }
 
 // Sets the visibility of a named object; false when the layout has none.
 bool Show(Report& report, const char* name, bool visible) {
@@ -95,10 +92,10 @@ CheckSums FillCheckRows(const AListStol& order) {
         row->Kol = line.Kol;
         row->Porc = QtyDotText(s.PorcOtr == 1 ? line.Porc : line.Porc * line.Kol);
         row->EdIzm = line.EdIzm;
-        row->Dat = Money(line.Cena);
+        row->Dat = RoundMoneyDotText(line.Cena);
         row->Prim = line.Prim;
         row->Modif = line.Modif;
-        row->Sum = Money(line.Cena * line.Kol);
+        row->Sum = RoundMoneyDotText(line.Cena * line.Kol);
         m.ListZakPr.push_back(std::move(row));
     }
     const OrderSums counted = ComputeOrderSums(order, s, order.Obsluz);
@@ -234,7 +231,8 @@ void SetCheckAdvance(Report& report, const AListStol& order) {
     const bool showAdvance = order.Avans >= 0.01 || bracket >= 0.01;
     if (showAdvance)
         SetReportText(report, "summaA",
-                      Money(order.Avans) + QStringLiteral(" (") + Money(bracket) + QStringLiteral(")") + Unit());
+                      RoundMoneyDotText(order.Avans) + QStringLiteral(" (") + RoundMoneyDotText(bracket) +
+                          QStringLiteral(")") + CurrencyUnitSuffix());
     Show(report, "Memo23", showAdvance);
 }
 
@@ -269,7 +267,8 @@ void SetCheckCash(Report& report, const AListStol& order) {
 
 // The total, the barcode line, the last line and the table's note.
 void SetCheckTotal(Report& report, const AListStol& order, const AListStolK* stolK, bool showWorker, double total) {
-    SetReportText(report, "shtrih_kod", showWorker ? order.Naim_OB + u' ' + Money(total) : Money(total));
+    SetReportText(report, "shtrih_kod",
+                  showWorker ? order.Naim_OB + u' ' + RoundMoneyDotText(total) : RoundMoneyDotText(total));
     SetReportText(report, "obschay_cena", MoneyUnit(total));
     SetReportText(report, "poslednya_nadpis", TheSettings().PoslNadp);
     SetReportText(report, "Prim_Stol", stolK ? stolK->Prim : QString());

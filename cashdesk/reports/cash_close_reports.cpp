@@ -35,7 +35,6 @@ KAVIO_PROGRAM_STATE(g_totals, g_totals = CashCloseTotals{});
 KAVIO_PROGRAM_STATE(g_medium, g_medium = MasterDetailCursor{});
 KAVIO_PROGRAM_STATE(g_stopList, g_stopList = MasterDetailCursor{});
 
-std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 // A whole cash day within the period (the day's number against the day of
 // the period's start, so a period starting in the morning keeps that day).
 bool CashDayInPeriod(qint32 kasDen) {

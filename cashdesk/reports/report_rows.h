@@ -8,9 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ReportDataSet;
 struct ReportRowFields;
+
+// A new, empty report row.
+inline std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
 
 // PeriodStart <= t <= PeriodEnd.
 bool InReportPeriod(TDateTime t);

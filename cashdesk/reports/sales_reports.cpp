@@ -30,8 +30,6 @@ namespace {
 SalesTotals g_totals;
 KAVIO_PROGRAM_STATE(g_totals, g_totals = SalesTotals{});
 
-std::unique_ptr<AListOtch> NewRow() { return std::make_unique<AListOtch>(); }
-
 // Adds a check's sums to a group row.
 void AddCheck(AListOtch& row, const AListKas& k) {
     row.Cena = RoundMoney(row.Cena + k.Sum_Itg);

@@ -45,10 +45,12 @@ inline constexpr int kResetRankShell = 300;
 inline constexpr int kResetRankWorkAreas = 400;
 inline constexpr int kResetRankOwn = 500;
 
+// Each entry a name of its own in its translation unit, which may hold
+// several source files (the unity build).
 #define KAVIO_STATE_CAT2(a, b) a##b
 #define KAVIO_STATE_CAT(a, b) KAVIO_STATE_CAT2(a, b)
 #define KAVIO_STATE_ENTRY(...)                                                                                         \
-    static const ProgramStateRegistrar KAVIO_STATE_CAT(kavioProgramState_, __LINE__)(ProgramStateEntry{__VA_ARGS__})
+    static const ProgramStateRegistrar KAVIO_STATE_CAT(kavioProgramState_, __COUNTER__)(ProgramStateEntry{__VA_ARGS__})
 
 // A reset function of several pieces of state, run at rank `order`.
 #define KAVIO_PROGRAM_RESET(function, order)                                                                           \

@@ -18,7 +18,7 @@
 
 namespace {
 
-QByteArray PhotoBytes(const QString& foto) {
+QByteArray CardPhotoBytes(const QString& foto) {
     if (foto.size() < 5)
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, foto);
@@ -33,7 +33,7 @@ bool StoreCardHolderRow(AListKlSkid& h, const CardHolderEdit& typed, QString* co
     if (!IsNetworkMode())
         return true;
     const TDateTime now = ServerNow();
-    const QByteArray photo = PhotoBytes(h.Foto);
+    const QByteArray photo = CardPhotoBytes(h.Foto);
     DbTransaction tr;
     // Another workstation may have given the code to a holder since this
     // list was loaded: the rows the list is loaded from are asked, within

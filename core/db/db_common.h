@@ -76,6 +76,9 @@ void StampChange(const QString& column, TDateTime time);
 void StampChangeOf(qint32 establishment, const QString& column, TDateTime time);
 // StampChange with the server time.
 void StampChangeNow(const QString& column);
+// The staff or the workstations changed: the stamp (DAT) the other
+// workstations watch to read them again.
+inline void StampStaffChangeNow() { StampChangeNow(QStringLiteral("DAT")); }
 
 // The form in which user text goes into the database or the data file: blanks
 // trimmed, apostrophes removed, in network mode "!" removed too.

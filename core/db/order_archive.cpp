@@ -7,11 +7,12 @@
 #include <QStringList>
 
 namespace {
-const QString kOrderColumns = QStringLiteral(
+const QString kArchiveOrderColumns = QStringLiteral(
     "ID, ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, ID_OB, DAT_SOZD, DAT_IZM, DAT_CHEK, DAT_OPL, UDAL_DT, SUMMA, SKIDKA, "
     "SUM_SKID, OBSLUZ, SUM_ITOGO, NAL, SDACHA, AVANS, IDKL, ID_DOST, ID_DOLZN, OPL_COMP, OPL_NACH");
-const QString kLineColumns = QStringLiteral("ID_STOL, POZ, ID_BL, KOLR, PORC, CENA, CENAZAKUP, PRIM, OTV, OTVKUH, "
-                                            "NOTSKID, POSTSKID, IDMOD, KOLBR, GOTBL, DAT_IZM, DAT_OTM");
+const QString kArchiveLineColumns =
+    QStringLiteral("ID_STOL, POZ, ID_BL, KOLR, PORC, CENA, CENAZAKUP, PRIM, OTV, OTVKUH, "
+                   "NOTSKID, POSTSKID, IDMOD, KOLBR, GOTBL, DAT_IZM, DAT_OTM");
 
 // Paid or deleted, not a debtor's order, of the establishment.
 QString Closed(qint32 zav) {
@@ -62,12 +63,13 @@ int ArchiveOrdersBefore(qint32 day, qint32 zav, const std::function<void(int)>& 
     return MoveAll(
         QStringLiteral("STOL"), where,
         [](const QString& in) {
-            DbExec(QStringLiteral("insert into ARH_STOL (") + kOrderColumns + QStringLiteral(") select ") +
-                   kOrderColumns + QStringLiteral(" from STOL where ID") + in);
-            DbExec(QStringLiteral("insert into ARH_STOLB (") + kLineColumns + QStringLiteral(", IZ_ARH) select ") +
-                   kLineColumns + QStringLiteral(", 1 from STOLBARH where ID_STOL") + in);
-            DbExec(QStringLiteral("insert into ARH_STOLB (") + kLineColumns + QStringLiteral(") select ") +
-                   kLineColumns + QStringLiteral(" from STOLB where ID_STOL") + in);
+            DbExec(QStringLiteral("insert into ARH_STOL (") + kArchiveOrderColumns + QStringLiteral(") select ") +
+                   kArchiveOrderColumns + QStringLiteral(" from STOL where ID") + in);
+            DbExec(QStringLiteral("insert into ARH_STOLB (") + kArchiveLineColumns +
+                   QStringLiteral(", IZ_ARH) select ") + kArchiveLineColumns +
+                   QStringLiteral(", 1 from STOLBARH where ID_STOL") + in);
+            DbExec(QStringLiteral("insert into ARH_STOLB (") + kArchiveLineColumns + QStringLiteral(") select ") +
+                   kArchiveLineColumns + QStringLiteral(" from STOLB where ID_STOL") + in);
             DbExec(QStringLiteral("delete from STOLBARH where ID_STOL") + in);
             DbExec(QStringLiteral("delete from STOLB where ID_STOL") + in);
             DbExec(QStringLiteral("delete from STOL where ID") + in);
@@ -81,12 +83,12 @@ int RestoreOrdersFrom(qint32 day, qint32 zav, const std::function<void(int)>& mo
     return MoveAll(
         QStringLiteral("ARH_STOL"), where,
         [](const QString& in) {
-            DbExec(QStringLiteral("insert into STOL (") + kOrderColumns + QStringLiteral(") select ") + kOrderColumns +
-                   QStringLiteral(" from ARH_STOL where ID") + in);
-            DbExec(QStringLiteral("insert into STOLBARH (") + kLineColumns + QStringLiteral(") select ") +
-                   kLineColumns + QStringLiteral(" from ARH_STOLB where (IZ_ARH=1) and ID_STOL") + in);
-            DbExec(QStringLiteral("insert into STOLB (") + kLineColumns + QStringLiteral(") select ") + kLineColumns +
-                   QStringLiteral(" from ARH_STOLB where (IZ_ARH is null) and ID_STOL") + in);
+            DbExec(QStringLiteral("insert into STOL (") + kArchiveOrderColumns + QStringLiteral(") select ") +
+                   kArchiveOrderColumns + QStringLiteral(" from ARH_STOL where ID") + in);
+            DbExec(QStringLiteral("insert into STOLBARH (") + kArchiveLineColumns + QStringLiteral(") select ") +
+                   kArchiveLineColumns + QStringLiteral(" from ARH_STOLB where (IZ_ARH=1) and ID_STOL") + in);
+            DbExec(QStringLiteral("insert into STOLB (") + kArchiveLineColumns + QStringLiteral(") select ") +
+                   kArchiveLineColumns + QStringLiteral(" from ARH_STOLB where (IZ_ARH is null) and ID_STOL") + in);
             DbExec(QStringLiteral("delete from ARH_STOLB where ID_STOL") + in);
             DbExec(QStringLiteral("delete from ARH_STOL where ID") + in);
         },

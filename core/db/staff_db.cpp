@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray PhotoBytes(const AListOB& worker) {
+QByteArray WorkerPhotoBytes(const AListOB& worker) {
     if (worker.Foto.size() < 5)
         return {};
     const QString path = StoredNameToPath(ThePaths().FotoDir, worker.Foto);
@@ -24,14 +24,12 @@ QByteArray PhotoBytes(const AListOB& worker) {
     return ReadRegularFile(path, kMaxPictureFileSize).value_or(QByteArray());
 }
 
-void Announce() { StampChangeNow(QStringLiteral("DAT")); }
-
 } // namespace
 
 void StoreStaffRow(AListOB& worker, int position, bool photoChanged) {
     if (!IsNetworkMode())
         return;
-    const QByteArray photo = PhotoBytes(worker);
+    const QByteArray photo = WorkerPhotoBytes(worker);
     auto bind = [&](DbQuery& q, bool withPhoto) {
         q.setText(0, worker.Naim_OB);
         q.setIntIfNonZero(1, worker.Otvets);
@@ -63,7 +61,7 @@ void StoreStaffRow(AListOB& worker, int position, bool photoChanged) {
         q.finish();
     }
     worker.Izm = false;
-    Announce();
+    StampStaffChangeNow();
 }
 
 void RemoveStaffRow(const AListOB& worker) {
@@ -71,7 +69,7 @@ void RemoveStaffRow(const AListOB& worker) {
         return;
     DbExec(QStringLiteral("update OB set UDAL_DT=") + SqlReal(ServerNow()) + QStringLiteral(" where ID=") +
            SqlInt(worker.ID));
-    Announce();
+    StampStaffChangeNow();
 }
 
 void StoreStaffPositions() {
@@ -83,7 +81,7 @@ void StoreStaffPositions() {
         if (ob->ID > 0)
             DbExec(QStringLiteral("update OB set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") + SqlInt(ob->ID));
     }
-    Announce();
+    StampStaffChangeNow();
 }
 
 // ---- the read ----

@@ -31,8 +31,6 @@ TemplateFile ReadTemplate(const AListKuh& station) {
     return t;
 }
 
-void Announce() { StampChangeNow(QStringLiteral("DAT")); }
-
 } // namespace
 
 void StoreStationRow(AListKuh& station, int position) {
@@ -80,7 +78,7 @@ void StoreStationRow(AListKuh& station, int position) {
         q.finish();
     }
     station.Izm = false;
-    Announce();
+    StampStaffChangeNow();
 }
 
 void RemoveStationRow(const AListKuh& station) {
@@ -91,7 +89,7 @@ void RemoveStationRow(const AListKuh& station) {
            SqlInt(station.IDbd));
     DbExec(QStringLiteral("update BLUDO set OTVKUH=null, DAT_IZM=") + SqlReal(now) + QStringLiteral(" where OTVKUH=") +
            SqlInt(station.IDbd));
-    Announce();
+    StampStaffChangeNow();
 }
 
 void StoreStationPositions() {
@@ -104,5 +102,5 @@ void StoreStationPositions() {
             DbExec(QStringLiteral("update KUH set POZ=") + SqlInt(pos) + QStringLiteral(" where ID=") +
                    SqlInt(k->IDbd));
     }
-    Announce();
+    StampStaffChangeNow();
 }

@@ -10,3 +10,7 @@ void AppendCurrencyUnit(QString& text) {
     if (TheSettings().Dob_DE)
         text += QLatin1Char(' ') + TheSettings().Dob_DE_Text;
 }
+
+QString CurrencyUnitSuffix() {
+    return TheSettings().Dob_DE ? QStringLiteral(" ") + TheSettings().Dob_DE_Text : QString();
+}

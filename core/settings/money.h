@@ -11,3 +11,5 @@ QString RoundMoneyDotText(double x);
 
 // When Dob_DE is on, text becomes text + " " + Dob_DE_Text.
 void AppendCurrencyUnit(QString& text);
+// What AppendCurrencyUnit adds: " " + Dob_DE_Text when Dob_DE is on, else empty.
+QString CurrencyUnitSuffix();

@@ -19,10 +19,10 @@
 namespace {
 
 // A larger file is not one of ours.
-constexpr qint64 kMaxFileSize = qint64(16) << 20;
+constexpr qint64 kWritesMaxFileSize = qint64(16) << 20;
 constexpr qint64 kIntMin = std::numeric_limits<qint32>::min();
 constexpr qint64 kIntMax = std::numeric_limits<qint32>::max();
-constexpr QLatin1StringView kListKey("writes");
+constexpr QLatin1StringView kWritesListKey("writes");
 
 QJsonObject RowToJson(const PaidOrderRow& r) {
     return QJsonObject{{"key", r.key},         {"comp", r.comp},     {"paidAt", r.paidAt},     {"nchek", r.nchek},
@@ -41,7 +41,7 @@ QByteArray BuildImage(const std::vector<PendingPaidWrite>& writes) {
         o.insert("lines", lines);
         list.append(o);
     }
-    return jsonlist::BuildImage(kListKey, list);
+    return jsonlist::BuildImage(kWritesListKey, list);
 }
 
 // One paid state of the file; nothing when a field is missing or out of range.
@@ -84,8 +84,8 @@ std::vector<PendingPaidWrite> LoadPendingPaidWrites() {
     std::vector<PendingPaidWrite> writes;
     jsonlist::ListFile file;
     file.path = PendingPaidWritesPath();
-    file.maxSize = kMaxFileSize;
-    file.key = kListKey;
+    file.maxSize = kWritesMaxFileSize;
+    file.key = kWritesListKey;
     file.what = "Pending paid states";
     file.take = jsonlist::CollectInto(writes, FromJson);
     file.rewrite = [&](QString* error) { return SavePendingPaidWrites(writes, error); };

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr qint64 kMaxFileSize = qint64(4) << 20;
+constexpr qint64 kReturnsMaxFileSize = qint64(4) << 20;
 constexpr qint64 kIntMin = std::numeric_limits<qint32>::min();
 constexpr qint64 kIntMax = std::numeric_limits<qint32>::max();
-constexpr QLatin1StringView kListKey("returns");
+constexpr QLatin1StringView kReturnsListKey("returns");
 
 QJsonObject ToJson(const PendingReturn& r) {
     QJsonArray lines;
@@ -93,7 +93,7 @@ QByteArray BuildImage(const std::vector<PendingReturn>& returns) {
     QJsonArray list;
     for (const PendingReturn& r : returns)
         list.append(ToJson(r));
-    return jsonlist::BuildImage(kListKey, list);
+    return jsonlist::BuildImage(kReturnsListKey, list);
 }
 
 } // namespace
@@ -104,8 +104,8 @@ std::vector<PendingReturn> LoadPendingReturns() {
     std::vector<PendingReturn> out;
     jsonlist::ListFile file;
     file.path = PendingReturnsPath();
-    file.maxSize = kMaxFileSize;
-    file.key = kListKey;
+    file.maxSize = kReturnsMaxFileSize;
+    file.key = kReturnsListKey;
     file.what = "Pending returns";
     file.take = jsonlist::CollectInto(out, FromJson);
     file.rewrite = [&](QString* error) { return SavePendingReturns(out, error); };

@@ -9,6 +9,7 @@
 #include "core/refresh/refresh_timer.h"
 #include "core/settings/money.h"
 #include "core/settings/settings.h"
+#include "core/sync/sync_pass.h"
 #include "core/sync/sync_tick.h"
 #include "core/text/numbers.h"
 #include "core/text/ui_text.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr double kMinute = 1.0 / 1440.0;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kNoTime = 9999;
 
 KitchenView& SilentKitchenView() {
@@ -380,7 +380,7 @@ void ShowPassStatus(KitchenView& view) {
 // Guests and waiter changed in the hall.
 void ApplyHallChanges(TDateTime P, PassFlags& pass, KitchenView& view) {
     const Settings& s = TheSettings();
-    for (const KitchenOrderRow& r : ReadKitchenChangedOrders(P - 3.0 * s.MVremZaderzh / kSecondsPerDay)) {
+    for (const KitchenOrderRow& r : ReadKitchenChangedOrders(P - 3.0 * s.MVremZaderzh / sync_detail::kSecondsPerDay)) {
         AListKuhn* o = FindKitchenOrder(r.nom, r.zak, r.zav);
         if (!o)
             continue;

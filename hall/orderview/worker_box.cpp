@@ -18,7 +18,7 @@
 
 namespace {
 
-QComboBox* Box() { return TheHallWidgets() ? TheHallWidgets()->OfficeComboBoxOB : nullptr; }
+QComboBox* WorkerComboBox() { return TheHallWidgets() ? TheHallWidgets()->OfficeComboBoxOB : nullptr; }
 
 const AListOB* WorkerNamed(const QString& name) {
     for (const auto& ob : TheModel().ListOB)
@@ -52,7 +52,7 @@ void SetCashierLock(bool locked) {
 
 void OfficeComboBoxOBChange(int index) {
     const Settings& s = TheSettings();
-    QComboBox* box = Box();
+    QComboBox* box = WorkerComboBox();
     if (!s.IspDanBO || s.IspCvOfPar || !box || index < 0 || index >= box->count())
         return;
     Model& m = TheModel();
@@ -93,7 +93,7 @@ void OfficeComboBoxOBChange(int index) {
 void OfficeComboBoxOBCloseUp() { ShowTableOrder(true, true); }
 
 void ConnectWorkerBox() {
-    QComboBox* box = Box();
+    QComboBox* box = WorkerComboBox();
     if (!box || box->property("workerBoxConnected").toBool())
         return;
     box->setProperty("workerBoxConnected", true);
