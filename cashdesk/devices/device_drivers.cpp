@@ -13,7 +13,8 @@ DeviceDrivers& TheDeviceDrivers() {
     static DeviceDrivers drivers;
     return drivers;
 }
-KAVIO_PROGRAM_STATE_KEPT(drivers, "the device drivers; the cash desk opens and closes them");
+KAVIO_PROGRAM_STATE_KEPT(drivers,
+                         "the program's own service object: the device drivers; the cash desk opens and closes them");
 
 AutomationObject& GetShtrihDriver() {
     DeviceDrivers& dv = TheDeviceDrivers();
