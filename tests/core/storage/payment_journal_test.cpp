@@ -20,8 +20,7 @@ protected:
         Fresh();
     }
     void Fresh() {
-        ResetModel();
-        ResetSettings();
+        ResetProgramState();
         TheSettings().DbMode = 0;
         TheSettings().IstorZakz = TheSettings().HranKas = true;
     }
