@@ -20,7 +20,8 @@ protected:
         Fresh();
     }
     void Fresh() {
-        ResetProgramState();
+        ResetModel();
+        ResetSettings();
         TheSettings().DbMode = 0;
         TheSettings().IstorZakz = TheSettings().HranKas = true;
     }
