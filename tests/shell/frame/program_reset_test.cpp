@@ -164,6 +164,21 @@ struct StateCase {
     std::function<bool()> isNew;
 };
 
+// A refresh's view installed: after the reset the silent view is in use.
+template <class View, void (*set)(View*), View& (*inUse)()>
+StateCase ViewCase(const char* what) {
+    return {what,
+            [] {
+                static View view;
+                set(&view);
+            },
+            [] {
+                View& shown = inUse();
+                set(nullptr);
+                return &inUse() == &shown;
+            }};
+}
+
 TEST(ProgramReset, PutsStateOfEveryLayerBack) {
     const std::vector<StateCase> cases = {
         {"settings", [] { TheSettings().KolStolik = 77; },
@@ -184,26 +199,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return QtTranslationsInForce().isEmpty(); }},
         {"settings-page seams", [] { SettingsPageSeamsForTest().applyLanguage = {}; },
          [] { return bool(SettingsPageSeamsForTest().applyLanguage); }},
-        {"network refresh's view",
-         [] {
-             static SyncView view;
-             SetSyncView(&view);
-         },
-         [] {
-             SyncView& silent = SyncViewInUse();
-             SetSyncView(nullptr);
-             return &SyncViewInUse() == &silent;
-         }},
-        {"kitchen refresh's view",
-         [] {
-             static KitchenView view;
-             SetKitchenView(&view);
-         },
-         [] {
-             KitchenView& silent = KitchenViewInUse();
-             SetKitchenView(nullptr);
-             return &KitchenViewInUse() == &silent;
-         }},
+        ViewCase<SyncView, SetSyncView, SyncViewInUse>("network refresh's view"),
+        ViewCase<KitchenView, SetKitchenView, KitchenViewInUse>("kitchen refresh's view"),
         {"database call bounds",
          [] {
              SetDbCallBoundMs(DbChannel::Main, 7);
