@@ -109,4 +109,4 @@ AdminArea& TheAdminArea() {
     static AdminArea area;
     return area;
 }
-KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");
+KAVIO_PROGRAM_STATE_KEPT(area, "a registry: the work area, entered once at start");

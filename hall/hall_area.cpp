@@ -223,4 +223,4 @@ HallArea& TheHallArea() {
     static HallArea area;
     return area;
 }
-KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");
+KAVIO_PROGRAM_STATE_KEPT(area, "a registry: the work area, entered once at start");

@@ -39,7 +39,7 @@
 namespace {
 
 HallWidgets* g_widgets = nullptr;
-KAVIO_PROGRAM_STATE_KEPT(g_widgets, "the hall's widgets while the window lives");
+KAVIO_PROGRAM_STATE(g_widgets, g_widgets = nullptr);
 
 // Owns the structure for the life of the main window.
 class HallWidgetsHolder : public QObject {

@@ -92,7 +92,7 @@ KitchenScreenView& View() {
     static KitchenScreenView view;
     return view;
 }
-KAVIO_PROGRAM_STATE_KEPT(view, "the kitchen's view of the refresh, installed once");
+KAVIO_PROGRAM_STATE_KEPT(view, "the program's own service object: the kitchen's view of the refresh");
 
 // The settings' sample panel.
 class PreviewService : public KitchenPreview {
@@ -205,4 +205,4 @@ KitchenArea& TheKitchenArea() {
     static KitchenArea area;
     return area;
 }
-KAVIO_PROGRAM_STATE_KEPT(area, "the work area, registered once");
+KAVIO_PROGRAM_STATE_KEPT(area, "a registry: the work area, entered once at start");

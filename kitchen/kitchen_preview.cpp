@@ -25,7 +25,7 @@ QPointer<KitchenPanel>& Sample() {
     static QPointer<KitchenPanel> panel;
     return panel;
 }
-KAVIO_PROGRAM_STATE_KEPT(panel, "the sample panel while it is shown");
+KAVIO_PROGRAM_STATE(panel, Sample() = nullptr);
 
 // What the sample showed when it was last built: per stored width its
 // column (-1 absent) and that column's width, and the panel's width. A save
@@ -39,7 +39,7 @@ ShownWidths& Shown() {
     static ShownWidths shown;
     return shown;
 }
-KAVIO_PROGRAM_STATE_KEPT(shown, "what the sample panel shows; filled with it");
+KAVIO_PROGRAM_STATE(shown, Shown() = ShownWidths{});
 
 int Random(int low, int high) { return int(QRandomGenerator::global()->bounded(low, high + 1)); }
 

@@ -56,7 +56,7 @@
 
 namespace {
 TAForm1* g_form = nullptr;
-KAVIO_PROGRAM_STATE_KEPT(g_form, "the main window while it lives");
+KAVIO_PROGRAM_STATE(g_form, g_form = nullptr);
 
 QTimer* makeTimer(QObject* parent, const char* name, int interval) {
     auto* t = new QTimer(parent);

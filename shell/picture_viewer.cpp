@@ -34,7 +34,7 @@ std::function<QString(qint32)>& DishPictureHook() {
     static std::function<QString(qint32)> hook;
     return hook;
 }
-KAVIO_PROGRAM_STATE_KEPT(hook, "wiring the hall installs with its window");
+KAVIO_PROGRAM_STATE(hook, DishPictureHook() = nullptr);
 
 // To the nearest integer, halves to even.
 int RoundEven(double x) { return int(std::nearbyint(x)); }

@@ -138,8 +138,10 @@ void InstallShellHooks() {
 // once rather than at the next look at the flag.
 volatile std::sig_atomic_t g_stopRequested = 0;
 int g_stopPipe[2] = {-1, -1};
-KAVIO_PROGRAM_STATE_KEPT(g_stopRequested, "the signal handler's, set up before the reset at start");
-KAVIO_PROGRAM_STATE_KEPT(g_stopPipe, "the signal handler's, set up before the reset at start");
+KAVIO_PROGRAM_STATE_KEPT(g_stopRequested,
+                         "set once for the process: the signal handler's, set up before the reset at start");
+KAVIO_PROGRAM_STATE_KEPT(g_stopPipe,
+                         "set once for the process: the signal handler's, set up before the reset at start");
 extern "C" void OnStopSignal(int) {
     g_stopRequested = 1;
     if (g_stopPipe[1] >= 0) {

@@ -27,7 +27,7 @@
 
 namespace {
 quint16 g_nativeLayout = kLayoutRussian;
-KAVIO_PROGRAM_STATE_KEPT(g_nativeLayout, "the desktop's keyboard layout");
+KAVIO_PROGRAM_STATE(g_nativeLayout, g_nativeLayout = kLayoutRussian);
 
 // One row of character keys: the English virtual keys and, per layout, the
 // characters without and with Shift (one per key).

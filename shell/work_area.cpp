@@ -14,7 +14,7 @@ std::vector<WorkArea*>& Areas() {
     static std::vector<WorkArea*> areas;
     return areas;
 }
-KAVIO_PROGRAM_STATE_KEPT(areas, "the registered work areas stay");
+KAVIO_PROGRAM_STATE_KEPT(areas, "a registry: the work areas, entered at start");
 
 // The frame's own part of the layout: once the window is narrow, the mail
 // button of the third tool bar stays away.

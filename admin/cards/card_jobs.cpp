@@ -150,7 +150,7 @@ std::unique_ptr<GreetingRun>& TheRun() {
 KAVIO_PROGRAM_STATE_BY(run, StopBirthdayGreetings);
 // Counts the runs, so that what a stopped run still posts is dropped.
 int g_runNumber = 0;
-KAVIO_PROGRAM_STATE_KEPT(g_runNumber, "never repeats within a run: a stopped run's posts are told by it");
+KAVIO_PROGRAM_STATE_KEPT(g_runNumber, "unique within the process: a stopped run's posts are told by it");
 
 // Hands `step` to the UI thread, unless the run `number` was stopped meanwhile.
 void OnUiThread(int number, std::function<void()> step) {

@@ -129,4 +129,4 @@ SnapshotWriter& PhotoLogWriter() {
     static SnapshotWriter writer;
     return writer;
 }
-KAVIO_PROGRAM_STATE_KEPT(writer, "a writer thread; it finishes its snapshots");
+KAVIO_PROGRAM_STATE_KEPT(writer, "a worker thread's: a writer thread; it finishes its snapshots");

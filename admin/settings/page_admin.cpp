@@ -62,7 +62,7 @@ struct DayCloseControls {
     QPointer<QPushButton> Button_PokZD;
 };
 DayCloseControls g_dayClose;
-KAVIO_PROGRAM_STATE_KEPT(g_dayClose, "the page's controls, taken again at each build of the page");
+KAVIO_PROGRAM_STATE(g_dayClose, g_dayClose = DayCloseControls{});
 } // namespace
 
 void BuildAdminPage(QWidget* page) {

@@ -33,7 +33,7 @@ struct MainPageControls {
     QPointer<QPushButton> Button_FotoPriv;
 };
 MainPageControls g_controls;
-KAVIO_PROGRAM_STATE_KEPT(g_controls, "the page's controls, taken again at each build of the page");
+KAVIO_PROGRAM_STATE(g_controls, g_controls = MainPageControls{});
 } // namespace
 
 void BuildMainPage(QWidget* page) {

@@ -216,7 +216,7 @@ PageDeviceControls& ThePageDeviceControls() {
     static PageDeviceControls controls;
     return controls;
 }
-KAVIO_PROGRAM_STATE_KEPT(controls, "the pages' device controls, taken again at each build of the pages");
+KAVIO_PROGRAM_STATE(controls, ThePageDeviceControls() = PageDeviceControls{});
 
 void DeviceBoxesClicked() {
     CashdeskSetup* cash = CashdeskSetupService();

@@ -46,7 +46,7 @@
 namespace {
 
 StaffWidgets* g_staff = nullptr;
-KAVIO_PROGRAM_STATE_KEPT(g_staff, "the staff page's widgets while the window lives");
+KAVIO_PROGRAM_STATE(g_staff, g_staff = nullptr);
 
 class StaffWidgetsHolder : public QObject {
 public:

@@ -54,7 +54,7 @@ std::array<QPointer<QToolButton>, std::size(kButtons)>& Built() {
     static std::array<QPointer<QToolButton>, std::size(kButtons)> buttons;
     return buttons;
 }
-KAVIO_PROGRAM_STATE_KEPT(buttons, "the page's buttons, taken again at each build of the page");
+KAVIO_PROGRAM_STATE(buttons, Built() = {});
 
 class Services final : public GoodsReturns, public ReportPeriods {
 public:
@@ -136,7 +136,7 @@ Services& CashServices() {
     static Services services;
     return services;
 }
-KAVIO_PROGRAM_STATE_KEPT(services, "the program's own service objects");
+KAVIO_PROGRAM_STATE_KEPT(services, "the program's own service object: the cash page's services");
 } // namespace
 
 GoodsReturns& TheGoodsReturns() { return CashServices(); }

@@ -42,7 +42,7 @@ AListKas* g_check = nullptr;
 std::function<bool(const std::function<bool()>&)> g_refundDialog;
 // A check of the model, which the reset empties.
 KAVIO_PROGRAM_STATE(g_check, g_check = nullptr);
-KAVIO_PROGRAM_STATE_KEPT(g_refundDialog, "an installed service; the areas install it once");
+KAVIO_PROGRAM_STATE_KEPT(g_refundDialog, "an installed service: the areas install it once, at start");
 
 bool HistoryCheck(const AListKas& k) { return k.NChek > 0 && k.NStol >= 0; }
 

@@ -13,7 +13,8 @@ DeviceDrivers& TheDeviceDrivers() {
     static DeviceDrivers drivers;
     return drivers;
 }
-KAVIO_PROGRAM_STATE_KEPT(drivers, "the device drivers; the cash desk opens and closes them");
+// The drivers a run made or a test put in go with the reset.
+KAVIO_PROGRAM_STATE(drivers, ReleaseDeviceDriversAtClose());
 
 AutomationObject& GetShtrihDriver() {
     DeviceDrivers& dv = TheDeviceDrivers();

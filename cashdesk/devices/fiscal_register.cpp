@@ -95,8 +95,8 @@ qint32 Department(qint32 workerId) { return workerId >= 1 && workerId <= DevCfg(
 namespace {
 int g_keepErrors = 0;
 QString g_keptError;
-KAVIO_PROGRAM_STATE_KEPT(g_keepErrors, "open scopes on the stack; each closes its own");
-KAVIO_PROGRAM_STATE_KEPT(g_keptError, "the error a scope keeps, taken when it closes");
+KAVIO_PROGRAM_STATE_KEPT(g_keepErrors, "a scope's own: open scopes on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_keptError, "a scope's own: the error a scope keeps, taken when it closes");
 } // namespace
 
 void ReportFiscalError(const QString& text) {

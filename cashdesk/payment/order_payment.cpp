@@ -58,7 +58,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcPayment)
 namespace {
 
 std::function<void(PaymentStep)> g_stepHook;
-KAVIO_PROGRAM_STATE_KEPT(g_stepHook, "a test's kill-point hook, armed before the program starts");
+KAVIO_PROGRAM_STATE(g_stepHook, g_stepHook = nullptr);
 
 // A failure that came within this long met a link that was gone already.
 constexpr qint64 kQuickFailureMs = 1000;

@@ -11,7 +11,7 @@ static void InitPrintingResources() { Q_INIT_RESOURCE(printing); }
 
 namespace {
 std::unique_ptr<ReportComponents> g_components;
-KAVIO_PROGRAM_STATE_KEPT(g_components, "the report components, made once");
+KAVIO_PROGRAM_STATE(g_components, g_components.reset());
 }
 
 ReportComponents::ReportComponents() {

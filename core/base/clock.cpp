@@ -20,13 +20,14 @@ RealClock& Real() {
     static RealClock clock;
     return clock;
 }
-KAVIO_PROGRAM_STATE_KEPT(clock, "the workstation's clock itself");
+KAVIO_PROGRAM_STATE_KEPT(clock, "the program's own service object: the workstation's clock");
 
 std::atomic<Clock*>& Installed() {
     static std::atomic<Clock*> clock{&Real()};
     return clock;
 }
-KAVIO_PROGRAM_STATE_KEPT(clock, "a fake clock stays installed for the life of the test scope that installed it");
+KAVIO_PROGRAM_STATE_KEPT(
+    clock, "an installed service: a fake clock stays installed for the life of the scope that installed it");
 
 } // namespace
 

@@ -9,7 +9,7 @@ Paths& ThePaths() {
     static Paths paths;
     return paths;
 }
-KAVIO_PROGRAM_STATE_KEPT(paths, "the program folder, set at start after the reset and by each test");
+KAVIO_PROGRAM_STATE_KEPT(paths, "set once for the process: the program folder, set at start right after the reset");
 
 void SetExeDir(const QString& dir) {
     Paths& p = ThePaths();

@@ -57,13 +57,17 @@ RetryPause& PauseOf(DbChannel ch) {
     static RetryPause pauses[2];
     return pauses[ch == DbChannel::Main ? 0 : 1];
 }
-KAVIO_PROGRAM_STATE_KEPT(pauses, "the database threads' retry pauses; an opening starts them anew");
 
 Shared& Sh() {
     static Shared* s = new Shared; // database threads may outlive the statics
     return *s;
 }
-KAVIO_PROGRAM_STATE_KEPT(s, "shared with database threads that may outlive a reset");
+KAVIO_PROGRAM_STATE_KEPT(s, "a worker thread's: shared with database threads that may outlive a reset");
+KAVIO_PROGRAM_STATE(pauses, {
+    std::lock_guard lock(Sh().mu);
+    PauseOf(DbChannel::Main) = RetryPause{};
+    PauseOf(DbChannel::Refresh) = RetryPause{};
+});
 
 // The state of the calling database thread's connection.
 struct ThreadState {
@@ -73,20 +77,21 @@ struct ThreadState {
     quint64 lostEpoch = 0;  // Shared::lostEpoch when it was opened
 };
 thread_local ThreadState tlState;
-KAVIO_PROGRAM_STATE_KEPT(tlState, "each database thread's own connection");
+KAVIO_PROGRAM_STATE_KEPT(tlState, "a thread's own: each database thread's connection");
 
 // An unreachable server can take long to answer; after an automatic
 // reopening that failed slowly, the next one waits this pause. A refusal that
 // came at once costs nothing and is tried again at the next statement.
-qint64 gRetryPauseMs = 15000;
+constexpr qint64 kDefaultRetryPauseMs = 15000;
+qint64 gRetryPauseMs = kDefaultRetryPauseMs;
 std::atomic<bool> gLoseCommitAnswer{false};
-KAVIO_PROGRAM_STATE_KEPT(gRetryPauseMs, "a bound of the database link, as the call bounds");
+KAVIO_PROGRAM_STATE(gRetryPauseMs, gRetryPauseMs = kDefaultRetryPauseMs);
 KAVIO_PROGRAM_STATE(gLoseCommitAnswer, gLoseCommitAnswer = false);
 constexpr qint64 kSlowAttemptMs = 1000;
 
 // The flag of the innermost DbGiveUpScope of the calling thread.
 thread_local const std::atomic<bool>* tlGivenUp = nullptr;
-KAVIO_PROGRAM_STATE_KEPT(tlGivenUp, "each thread's own, set only while a scope lives");
+KAVIO_PROGRAM_STATE_KEPT(tlGivenUp, "a thread's own, set only while a scope lives");
 
 void SetLastError(const QString& text) {
     std::lock_guard lock(Sh().mu);
@@ -336,7 +341,7 @@ bool TestDatabaseConnection(const DbConnectionParams& params, QString* error) {
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
-KAVIO_PROGRAM_STATE_KEPT(serial, "probe connection names never repeat within a run");
+KAVIO_PROGRAM_STATE_KEPT(serial, "unique within the process: probe connection names never repeat");
 
 bool ReconnectDatabaseFromSettings() { return ReconnectDatabase(TheSettings().DbFile, TheSettings().ServerHost); }
 

@@ -57,20 +57,25 @@ constexpr int kEndWaitMs = 3000;
 // thread that comes back from a long call (one given up when its server
 // hung) opens nothing again, logs nothing and leaves its connection as it is.
 std::atomic<bool> gEnding{false};
-KAVIO_PROGRAM_STATE_KEPT(gEnding, "set once, at the program's end");
+KAVIO_PROGRAM_STATE_KEPT(gEnding, "set once for the process: at the program's end");
 
 thread_local Worker* tlWorker = nullptr;
 thread_local DbChannel tlChannel = DbChannel::Main;
 thread_local int tlWaiting = 0;
-KAVIO_PROGRAM_STATE_KEPT(tlWorker, "each database thread's own");
-KAVIO_PROGRAM_STATE_KEPT(tlChannel, "each database thread's own");
-KAVIO_PROGRAM_STATE_KEPT(tlWaiting, "each database thread's own");
+KAVIO_PROGRAM_STATE_KEPT(tlWorker, "a thread's own: each database thread's");
+KAVIO_PROGRAM_STATE_KEPT(tlChannel, "a thread's own: each database thread's");
+KAVIO_PROGRAM_STATE_KEPT(tlWaiting, "a thread's own: each database thread's");
+
+// The bounds a start finds: of a call on each channel, and of an opening.
+constexpr int kMainCallBoundMs = 5000;
+constexpr int kRefreshCallBoundMs = 3000;
+constexpr int kOpenBoundMs = 20000;
 
 struct Channels {
     std::mutex mu;
     Worker* workers[2] = {nullptr, nullptr};
-    int bounds[2] = {5000, 3000};
-    int openBound = 20000;
+    int bounds[2] = {kMainCallBoundMs, kRefreshCallBoundMs};
+    int openBound = kOpenBoundMs;
     int serial = 0;
     std::atomic<double> longestBlocked{0};
     std::atomic<double> freeWait{0};
@@ -83,7 +88,17 @@ Channels& C() {
     static Channels* c = new Channels; // outlives the threads that use it
     return *c;
 }
-KAVIO_PROGRAM_STATE_KEPT(c, "the database threads and their bounds; the waits have resets of their own");
+KAVIO_PROGRAM_STATE_KEPT(
+    c, "a worker thread's: the database threads, which outlive a reset; the waits and bounds have resets of their own");
+
+// The bounds of the calls and of the opening as a start finds them.
+void ResetDbBounds() {
+    std::lock_guard lock(C().mu);
+    C().bounds[0] = kMainCallBoundMs;
+    C().bounds[1] = kRefreshCallBoundMs;
+    C().openBound = kOpenBoundMs;
+}
+KAVIO_PROGRAM_RESET(ResetDbBounds, kResetRankCore + 75);
 
 int Index(DbChannel ch) { return ch == DbChannel::Main ? 0 : 1; }
 

@@ -104,7 +104,7 @@ std::mutex& TypedLock() {
     static std::mutex lock;
     return lock;
 }
-KAVIO_PROGRAM_STATE_KEPT(lock, "guards the typed quantities; holds nothing");
+KAVIO_PROGRAM_STATE_KEPT(lock, "a lock: it guards the typed quantities and holds nothing");
 
 // The corrections typed in here and stored, by order key: their times.
 std::map<qint32, std::set<TDateTime>>& CorrectionsStored() {

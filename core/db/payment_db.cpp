@@ -105,7 +105,10 @@ UnreleasedClaims& Unreleased() {
     static UnreleasedClaims u;
     return u;
 }
-KAVIO_PROGRAM_STATE_KEPT(u, "claims the server still holds; released when it answers");
+KAVIO_PROGRAM_STATE(u, {
+    QMutexLocker lock(&Unreleased().lock);
+    Unreleased().claims.clear();
+});
 void ForgetUnreleased(qint32 key, qint32 comp) {
     UnreleasedClaims& u = Unreleased();
     const QMutexLocker locker(&u.lock);

@@ -15,7 +15,7 @@ std::function<void()>& KitchenPanelResetHook() {
     static std::function<void()> hook;
     return hook;
 }
-KAVIO_PROGRAM_STATE_KEPT(hook, "wiring the kitchen installs once");
+KAVIO_PROGRAM_STATE(hook, KitchenPanelResetHook() = nullptr);
 } // namespace
 
 bool LocateOrder(qint32 table, qint32 order, AListStolK*& stolK, StolBList*& plZak, AListStol*& zakaz,

@@ -177,7 +177,8 @@ bool& BackgroundFlag() {
     static bool on = false;
     return on;
 }
-KAVIO_PROGRAM_STATE_KEPT(on, "the program's choice, made at start after the reset");
+// Off, as a start finds it: the saves in flight end first.
+KAVIO_PROGRAM_STATE(on, SetBackgroundSaving(false));
 } // namespace
 
 void SetBackgroundSaving(bool on) {
@@ -192,13 +193,13 @@ BackgroundSave& StateFileSaver() {
     static BackgroundSave saver;
     return saver;
 }
-KAVIO_PROGRAM_STATE_KEPT(saver, "a writer thread; a save in flight ends by Wait");
+KAVIO_PROGRAM_STATE_KEPT(saver, "a worker thread's: a writer thread; a save in flight ends by Wait");
 
 BackgroundSave& DataFileSaver() {
     static BackgroundSave saver;
     return saver;
 }
-KAVIO_PROGRAM_STATE_KEPT(saver, "a writer thread; a save in flight ends by Wait");
+KAVIO_PROGRAM_STATE_KEPT(saver, "a worker thread's: a writer thread; a save in flight ends by Wait");
 
 void WaitForBackgroundSaves() {
     DataFileSaver().Wait();

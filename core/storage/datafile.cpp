@@ -761,6 +761,13 @@ void ReadCatalogues(FieldReader& r) {
     append(m.ListMYBl, c.ListMYBl);
 }
 
+namespace {
+// Room for as much as the last save wrote, so that a large menu's image is
+// not copied over and over as it grows (set by the worker).
+std::atomic<qsizetype> lastImageSize = 0;
+} // namespace
+KAVIO_PROGRAM_STATE(lastImageSize, lastImageSize = 0);
+
 SaveResult SaveDataFile(bool logEvent) {
     if (!ProgramFolderSet())
         return SaveResult::failed(ProgramFolderUnsetReason());
@@ -771,9 +778,6 @@ SaveResult SaveDataFile(bool logEvent) {
     if (DataFileEnv().takeWindowPlace)
         DataFileEnv().takeWindowPlace();
     Settings& s = TheSettings();
-    // Room for as much as the last save wrote, so that a large menu's image
-    // is not copied over and over as it grows (set by the worker).
-    static std::atomic<qsizetype> lastImageSize = 0;
     const qsizetype last = lastImageSize;
     struct Image {
         FieldWriter w;
@@ -821,7 +825,6 @@ SaveResult SaveDataFile(bool logEvent) {
         Log(LogEvent::DataSaved, LogTable::None, 0);
     return result;
 }
-KAVIO_PROGRAM_STATE_KEPT(lastImageSize, "a size hint for the next buffer; it changes no output");
 
 DataFileLoad LoadDataFile() {
     const bool ctrlHeld = DataFileEnv().ctrlHeld && DataFileEnv().ctrlHeld();

@@ -29,7 +29,7 @@ KAVIO_PROGRAM_STATE(hook, SetWriteFailureHook({}));
 constexpr char kTemporaryMark[] = ".kvsave-";
 
 std::atomic<FileEventHook> g_fileEvent{nullptr};
-KAVIO_PROGRAM_STATE_KEPT(g_fileEvent, "a test's kill-point hook, armed before the program starts");
+KAVIO_PROGRAM_STATE(g_fileEvent, g_fileEvent.store(nullptr));
 
 void FileEventAt(FileEvent event, const QString& path) {
     if (const FileEventHook hook = g_fileEvent.load())

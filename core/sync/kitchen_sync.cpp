@@ -29,7 +29,8 @@ KitchenView& SilentKitchenView() {
     static KitchenView view;
     return view;
 }
-KAVIO_PROGRAM_STATE_KEPT(view, "the silent view used while none is set; it holds nothing");
+KAVIO_PROGRAM_STATE_KEPT(view,
+                         "the program's own service object: the silent view used while none is set; it holds nothing");
 
 struct KitchenSyncState {
     KitchenView* view = nullptr;
@@ -415,7 +416,7 @@ void RememberClosedKitchenOrder(qint32 establishment, qint32 table, qint32 order
     KS().closed[KitchenPlace{establishment, table, order}] = time;
 }
 
-void ResetKitchenSync() { KS().closed.clear(); }
+void ResetKitchenSync() { KS() = KitchenSyncState{}; }
 
 bool KitchenStateShown(int role) {
     const int bit = role >= 0 && role <= 3 ? role : 0;

@@ -42,7 +42,8 @@ SyncView& SilentView() {
     static SyncView view;
     return view;
 }
-KAVIO_PROGRAM_STATE_KEPT(view, "the silent view used while none is set; it holds nothing");
+KAVIO_PROGRAM_STATE_KEPT(view,
+                         "the program's own service object: the silent view used while none is set; it holds nothing");
 
 } // namespace
 
@@ -118,17 +119,12 @@ KAVIO_PROGRAM_STATE_BY(g, ResetSyncState);
 
 void ResetSyncState() {
     TheSyncGlobals() = SyncGlobals{};
-    RT().kitchenPass = {};
-    RT().busy = {};
-    RT().running = false;
-    RT().inFlight = false;
-    RT().quiet = false;
-    RT().askedForWorker.clear();
-    RT().probeFirst = true;
-    RT().probing = false;
-    RT().applySliceMs = kDefaultApplySliceMs;
-    ++RT().generation;
-    // The answers still on their way are forgotten: so is the pass's pause.
+    // The view, the hooks, the pass's flags and its slice bound as a start
+    // finds them; the answers still on their way are forgotten.
+    const int generation = RT().generation;
+    RT() = SyncRuntime{};
+    RT().generation = generation + 1;
+    // So is the pass's pause.
     EndRefreshPass();
     SetRefreshPassOwed(false);
 }

@@ -28,7 +28,7 @@ const char* const SingleSelectionItems[15] = {"Dobav_Otdel", "VvodStrihRuch", "V
 namespace {
 
 QPointer<QMenu> g_menu;
-KAVIO_PROGRAM_STATE_KEPT(g_menu, "the popup menu while it is shown");
+KAVIO_PROGRAM_STATE(g_menu, g_menu = nullptr);
 
 // The returns of goods of the current shift, with the refresh paused.
 void VozvrBl_OfClick() {

@@ -51,7 +51,7 @@ constexpr QSize kPictureSize{160, 200};
 CardLookupResult g_lastLookup;
 QString g_readerLibrary;
 KAVIO_PROGRAM_STATE(g_lastLookup, g_lastLookup = CardLookupResult{});
-KAVIO_PROGRAM_STATE_KEPT(g_readerLibrary, "wiring the hall installs with its window");
+KAVIO_PROGRAM_STATE(g_readerLibrary, g_readerLibrary.clear());
 
 // A grey figure on a light ground: no picture of this person.
 QPixmap PlaceholderPicture() {

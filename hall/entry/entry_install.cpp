@@ -34,7 +34,7 @@ EntryWidgets& TheEntryWidgets() {
     static EntryWidgets w;
     return w;
 }
-KAVIO_PROGRAM_STATE_KEPT(w, "the entry widgets while the window lives");
+KAVIO_PROGRAM_STATE(w, TheEntryWidgets() = EntryWidgets{});
 
 void InstallHallEntry(TAForm1& form) {
     EntryWidgets& ew = TheEntryWidgets();

@@ -30,7 +30,7 @@
 namespace {
 
 QPointer<QComboBox> g_selector;
-KAVIO_PROGRAM_STATE_KEPT(g_selector, "the language selector while the window lives");
+KAVIO_PROGRAM_STATE(g_selector, g_selector = nullptr);
 
 // The two-letter codes of the twelve UI languages, in LangIndex order.
 const char* const kUiLanguageCodes[12] = {"RU", "EN", "UA", "BY", "PL", "BG", "KZ", "DE", "FR", "ES", "IT", "LT"};

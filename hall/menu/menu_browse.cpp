@@ -48,7 +48,7 @@
 namespace {
 
 MenuWidgets* g_widgets = nullptr;
-KAVIO_PROGRAM_STATE_KEPT(g_widgets, "the menu's widgets while the window lives");
+KAVIO_PROGRAM_STATE(g_widgets, g_widgets = nullptr);
 
 class MenuWidgetsHolder : public QObject {
 public:

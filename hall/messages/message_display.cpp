@@ -231,4 +231,4 @@ void InstallNetworkRefresh() {
         return OrderActionGuard::depth() > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
     });
 }
-KAVIO_PROGRAM_STATE_KEPT(view, "the refresh's view of the hall, installed once");
+KAVIO_PROGRAM_STATE_KEPT(view, "the program's own service object: the refresh's view of the hall");

@@ -110,7 +110,7 @@ OrderPanelEvents& PanelEvents() {
     (void)connected;
     return events;
 }
-KAVIO_PROGRAM_STATE_KEPT(events, "wiring of the order panel's buttons");
+KAVIO_PROGRAM_STATE_KEPT(events, "the program's own service object: the order panel's events, connected once");
 
 OrderPanel CurrentOrderPanel() {
     OrderPanel p;

@@ -13,7 +13,7 @@
 
 namespace {
 int g_depth = 0;
-KAVIO_PROGRAM_STATE_KEPT(g_depth, "open guards on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_depth, "a scope's own: open guards on the stack; each closes its own");
 } // namespace
 
 int OrderActionGuard::depth() { return g_depth; }

@@ -41,7 +41,7 @@
 namespace {
 
 std::vector<OrderRowKind> g_kinds;
-KAVIO_PROGRAM_STATE_KEPT(g_kinds, "the kinds of the rows the order list shows; filled with it");
+KAVIO_PROGRAM_STATE(g_kinds, g_kinds.clear());
 
 constexpr quint8 NoteLater = 0x01;
 constexpr quint8 NoteTakeAway = 0x02;

@@ -49,8 +49,8 @@ constexpr double QtyTolerance = 0.0005;
 // Open TableButtonPaintBatch scopes, and whether one of them owes a paint.
 int g_paintBatches = 0;
 bool g_paintPending = false;
-KAVIO_PROGRAM_STATE_KEPT(g_paintBatches, "open paint scopes on the stack; each closes its own");
-KAVIO_PROGRAM_STATE_KEPT(g_paintPending, "open paint scopes on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_paintBatches, "a scope's own: open paint scopes on the stack; each closes its own");
+KAVIO_PROGRAM_STATE_KEPT(g_paintPending, "a scope's own: open paint scopes on the stack; each closes its own");
 
 TableButton* ListButton(int table) {
     HallWidgets* w = TheHallWidgets();

@@ -11,7 +11,7 @@ static void InitTicketResources() { Q_INIT_RESOURCE(tickets); }
 namespace {
 
 std::unique_ptr<TicketReportComponents> g_ticketReport;
-KAVIO_PROGRAM_STATE_KEPT(g_ticketReport, "the ticket report's components, made once");
+KAVIO_PROGRAM_STATE(g_ticketReport, g_ticketReport.reset());
 
 class Source : public TicketReportSource {
 public:

@@ -61,7 +61,7 @@ QLibrary* LoadedReaderLibrary(const QString& file) {
         return nullptr;
     return loaded.emplace(file, std::move(lib)).first->second.get();
 }
-KAVIO_PROGRAM_STATE_KEPT(loaded, "reader libraries stay loaded for the process");
+KAVIO_PROGRAM_STATE_KEPT(loaded, "set once for the process: the reader libraries stay loaded");
 
 } // namespace
 

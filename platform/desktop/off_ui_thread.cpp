@@ -22,7 +22,7 @@ std::vector<CancelFlag*>& RunningWorks() {
     static std::vector<CancelFlag*> flags;
     return flags;
 }
-KAVIO_PROGRAM_STATE_KEPT(flags, "works still running; each takes itself out when it ends");
+KAVIO_PROGRAM_STATE_KEPT(flags, "a worker thread's: works still running; each takes itself out when it ends");
 } // namespace
 
 bool RunOffUiThread(const QString& label, const std::function<void(const CancelFlag& cancelled)>& work) {

@@ -10,7 +10,7 @@ std::unordered_map<QString, AutomationCreator>& Classes() {
     static std::unordered_map<QString, AutomationCreator> classes;
     return classes;
 }
-KAVIO_PROGRAM_STATE_KEPT(classes, "the automation names registered at start");
+KAVIO_PROGRAM_STATE_KEPT(classes, "a registry: the automation names entered at start");
 } // namespace
 
 void RegisterAutomationClass(const QString& progId, AutomationCreator creator) {

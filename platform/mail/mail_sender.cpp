@@ -40,7 +40,7 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-KAVIO_PROGRAM_STATE_KEPT(once, "the mail library is set up once per process");
+KAVIO_PROGRAM_STATE_KEPT(once, "set once for the process: the mail library's setup");
 
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }

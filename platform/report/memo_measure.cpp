@@ -35,7 +35,7 @@ const QImage& MemoMeasure::Device() {
     }();
     return device;
 }
-KAVIO_PROGRAM_STATE_KEPT(device, "a measuring device made once from constant data");
+KAVIO_PROGRAM_STATE_KEPT(device, "a cache of constant data: a measuring device made from constant data");
 
 MemoMeasure::MemoMeasure(const ReportObject& memo, const QString& family)
     : font_(MemoFont(memo, family)), metrics_(font_, &Device()), width_(std::max(1.0, memo.rect.width() * kPxPerMm)),

@@ -118,7 +118,7 @@ std::function<QString()>& NoPrinterSource() {
     static std::function<QString()> source;
     return source;
 }
-KAVIO_PROGRAM_STATE_KEPT(source, "wiring the cash desk installs with its window");
+KAVIO_PROGRAM_STATE(source, NoPrinterSource() = nullptr);
 } // namespace
 
 QString NoPrinterText() {

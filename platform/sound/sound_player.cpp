@@ -93,7 +93,7 @@ SoundState& State() {
     static SoundState* state = new SoundState; // never destroyed: the worker may outlive statics
     return *state;
 }
-KAVIO_PROGRAM_STATE_KEPT(state, "shared with the sound worker, which may outlive a reset");
+KAVIO_PROGRAM_STATE_KEPT(state, "a worker thread's: shared with the sound worker, which may outlive a reset");
 
 void TThread_Zvuk::ClearSoundFileSetting(int n) {
     Settings& s = TheSettings();

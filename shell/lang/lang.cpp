@@ -70,7 +70,7 @@ QPointer<QWidget>& Root() {
     static QPointer<QWidget> root;
     return root;
 }
-KAVIO_PROGRAM_STATE_KEPT(root, "the window the captions go to, while it lives");
+KAVIO_PROGRAM_STATE(root, Root() = nullptr);
 
 QStringList Fill(std::initializer_list<const char16_t*> texts) {
     QStringList list;
@@ -258,7 +258,7 @@ QString BuiltInLangName(int index) {
         return {};
     return QString::fromUtf16(kLangNames[size_t(index)]);
 }
-KAVIO_PROGRAM_STATE_KEPT(initialised, "a cache of the built-in language tables");
+KAVIO_PROGRAM_STATE_KEPT(initialised, "a cache of constant data: the built-in language tables");
 
 QStringList BuiltInLangTable(int index) {
     static bool initialised = false;
@@ -280,7 +280,7 @@ QStringList BuiltInLangTable(int index) {
     cache.insert(index, lines);
     return lines;
 }
-KAVIO_PROGRAM_STATE_KEPT(cache, "a cache of the built-in language tables");
+KAVIO_PROGRAM_STATE_KEPT(cache, "a cache of constant data: the built-in language tables");
 
 std::optional<QStringList> ReadLanguageFile(const QString& path, int* badLine) {
     *badLine = -1;

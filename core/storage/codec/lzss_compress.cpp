@@ -1,7 +1,6 @@
 // The LZSS compressor: hash chains of the positions seen, the search for the
 // longest match in the window, and the bit writer of the container.
 #include "core/storage/codec/lzss.h"
-#include "core/base/program_state.h"
 #include "core/storage/codec/lzss_match.h"
 
 #include <algorithm>
@@ -435,7 +434,8 @@ std::unique_ptr<HS_LZSS_Compress::ChainTable> HS_LZSS_Compress::KeptTable(std::u
     return table;
 }
 
-KAVIO_PROGRAM_STATE_KEPT(kept, "cleared chain tables kept for the next compression; they change no output");
+// The kept tables are blank and change no output: nothing a reset would
+// put back (the codec stands below the program's state register).
 
 void HS_LZSS_Compress::ClearHashTable() {
     m_HashTable = KeptTable(nullptr);

@@ -20,7 +20,6 @@ class CardPageTest : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        ResetCardPageState();
         const QStringList table = BuiltInLangTable(0);
         SetUiLineProvider([table](int n) { return n >= 0 && n < table.size() ? table[n] : QString(); });
         TheSettings().IspDK = true;
@@ -33,10 +32,6 @@ protected:
             pages->setCurrentWidget(w<QWidget>("TabSheet_DK"));
         holders = w<QTreeWidget>("ListView_DK");
         steps = w<QTreeWidget>("ListView_DKS");
-    }
-    void TearDown() override {
-        ResetCardPageState();
-        SettingsFixture::TearDown();
     }
 
     void type(const char* name, const QString& text) { edit(name)->setText(text); }

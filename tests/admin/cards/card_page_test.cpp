@@ -573,7 +573,6 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.frame = QImage(64, 48, QImage::Format_RGB32);
     camera.frame.fill(Qt::darkGreen);
     TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
-    ResetPhotoLogTestSeams();
     ScopedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15)));
     PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
     w<QCheckBox>("Check_VklKamera")->click();
@@ -588,6 +587,5 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     ASSERT_EQ(TheModel().ListKlSkid.size(), 1u);
     EXPECT_FALSE(TheModel().ListKlSkid[0]->Foto.isEmpty());
     EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + TheModel().ListKlSkid[0]->Foto));
-    ResetPhotoLogState();
-    ResetPhotoLogTestSeams();
+    ResetPhotoLogState(); // the camera stops while it lives
 }

@@ -173,7 +173,16 @@ TEST_F(PhotoLogPage, TickingPhotoLoggingWithoutACameraSaysSo) {
 }
 
 namespace {
-class PhotoLogStart : public PhotoLogPage {};
+class PhotoLogStart : public PhotoLogPage {
+protected:
+    // The window closed and the program started again in the same folder:
+    // only the files stay.
+    void Restart() {
+        form.reset();
+        ResetProgramState();
+        SetExeDir(dir.path());
+    }
+};
 } // namespace
 
 TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
@@ -181,8 +190,7 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     setLogging(true, true, 1);
     TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     SaveDataFile(false);
-    form.reset();
-    ResetSettings();
+    Restart();
 
     form = std::make_unique<TAForm1>();
     ASSERT_TRUE(form->FormCreate());
@@ -193,9 +201,7 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
 
     // The next start without the camera: the status bar says so once the
     // window is shown, and the photo log stays configured.
-    form.reset();
-    ResetSettings();
-    ResetPhotoLogTestSeams();
+    Restart();
     camera->names = {QStringLiteral("Integrated")};
     form = std::make_unique<TAForm1>();
     ASSERT_TRUE(form->FormCreate());
@@ -208,9 +214,7 @@ TEST_F(PhotoLogStart, TheCameraRunsFromStartToCloseAndAMissingOneIsSaid) {
     form->FormClose();
     TheSettings().FotoLogKamera.clear();
     SaveDataFile(false);
-    form.reset();
-    ResetSettings();
-    ResetPhotoLogTestSeams();
+    Restart();
     form = std::make_unique<TAForm1>();
     ASSERT_TRUE(form->FormCreate());
     form->show();

@@ -286,7 +286,6 @@ void PendingPaidAtTheClose::PayWhileTheServerIsGoneThenClose(AtTheClose atClose)
     s.IspSposOpl = false;
     s.Pok_Predupr = false;
     TheModel().CurZakaz->Kod.clear();
-    ResetDayCloseTestSeams();
     DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
     DayCloseSeamsForTest().printReport = [](const AListZDen&) {};
     // Another check of the shift that the server holds paid.
@@ -382,7 +381,6 @@ void PendingPaidAtTheClose::PayWhileTheServerIsGoneThenClose(AtTheClose atClose)
     EXPECT_TRUE(counts(0)) << "never again once the server has it";
     EXPECT_FALSE(closeDay(2)) << "the shift is empty";
     EXPECT_EQ(Count("select count(*) from ZAKDEN where COMP=1"), 1);
-    ResetDayCloseTestSeams();
     ReleaseDeviceDriversAtClose();
 }
 

@@ -1,6 +1,7 @@
 // The workstation clock: the real one by default, a fake installed for a
 // scope, and every reading of local time and the server time without a
 // database going through it.
+#include "core/base/program_state.h"
 #include "core/base/clock.h"
 #include "core/db/db_common.h"
 #include "core/settings/settings.h"
@@ -97,8 +98,7 @@ TEST(Clock, UnsetTheFakeRunsWithTheRealClockAndASleepPutsItAhead) {
 }
 
 TEST(Clock, TheServerTimeWithoutADatabaseIsTheWorkstationClock) {
-    ResetSettings();
-    ResetStorageHooks();
+    ResetProgramState();
     ScopedClock clock(kNoon);
     TheSettings().ServerHost = QStringLiteral("127.0.0.1"); // the server on this machine: never asked
     for (int mode : {0, 1, 2}) {
@@ -106,7 +106,7 @@ TEST(Clock, TheServerTimeWithoutADatabaseIsTheWorkstationClock) {
         EXPECT_EQ(ServerNow(), kNoon) << mode;
         EXPECT_EQ(StorageServerNow(), kNoon) << mode;
     }
-    ResetSettings();
+    ResetProgramState();
 }
 
 TEST(Clock, AFakeCanBeReadFromAnotherThread) {

@@ -346,7 +346,7 @@ TEST_F(Catalogues, NewDishesGetIdsInStepsOfThreeInLocalMode) {
     EXPECT_EQ(b.ID, 46);
     EXPECT_FALSE(a.Blud_Izm);
     EXPECT_EQ(TheModel().NextDishId, 49);
-    ResetModel();
+    ResetAll();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     ASSERT_NE(FindDishById(46), nullptr);
     EXPECT_EQ(FindDishById(46)->Naim_Bl, u"new 2"_s);

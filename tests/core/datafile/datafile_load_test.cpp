@@ -35,6 +35,12 @@ protected:
         InstallRecorders();
     }
 
+    // The program started again in the same folder: only the files stay.
+    void Restart() {
+        ResetAll();
+        InstallRecorders();
+    }
+
     void InstallRecorders() {
         DataFileHooks& h = DataFileEnv();
         h.showInfo = [this](const QString& t) { infos.push_back(t); };
@@ -96,8 +102,7 @@ TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain) {
     SaveDataFile(false);
     EXPECT_FALSE(TheModel().SettingsChanged);
 
-    ResetSettings();
-    ResetModel();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(TheSettings().KolStolik, 42);
     EXPECT_EQ(TheSettings().PNParol, u"mail-secret"_s);
@@ -147,7 +152,7 @@ TEST_F(DataFile, WrongTagLoadsNothing) {
     QByteArray image = DataFileImage();
     image[7] = 't'; // "2.09zt"
     WriteRaw(imagefile::Pack(image, kDataFileMinSize));
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
     EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(SetAside().size(), 1);
@@ -159,7 +164,7 @@ TEST_F(DataFile, ClosingByteIsNotTested) {
     QByteArray image = DataFileImage();
     image[image.size() - 1] = 9;
     WriteRaw(imagefile::Pack(image, kDataFileMinSize));
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(TheSettings().KolStolik, 12);
 }
@@ -170,7 +175,7 @@ TEST_F(DataFile, ImageCutInsideTheBlockKeepsEveryDefault) {
     SaveDataFile(false);
     const QByteArray image = DataFileImage();
     WriteRaw(imagefile::Pack(image.left(2000), kDataFileMinSize));
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
     EXPECT_EQ(TheSettings().KolStolik, 25);
     EXPECT_EQ(TheSettings().PoslNadp, u"Приятного аппетита"_s);
@@ -338,13 +343,11 @@ TEST_F(DataFile, StartFixes) {
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetAll();
-        InstallRecorders();
+        Restart();
         QFile::remove(DataFilePath());
         c.before();
         SaveDataFile(false);
-        ResetSettings();
-        ResetModel();
+        Restart();
         ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
         c.check();
     }
@@ -365,8 +368,8 @@ TEST_F(DataFile, StartTrimsTheEventLogToFifteenDays) {
     const TDateTime now = NowDateTime();
     ASSERT_TRUE(AppendEventLogRecord(EventLogPath(), now - 20, 1, "old"));
     ASSERT_TRUE(AppendEventLogRecord(EventLogPath(), now - 3, 2, "recent"));
+    Restart();
     DataFileEnv().trimEventLog = nullptr; // the real trim
-    ResetSettings();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     const auto kept = ReadEventLog(EventLogPath());
     ASSERT_EQ(kept.size(), 1u);
@@ -405,8 +408,7 @@ protected:
         TheSettings().CurZavedId = 7;
         TheModel().ListModif.push_back(std::make_unique<AListModif>(AListModif{1, u"from the file"_s}));
         SaveDataFile(false);
-        ResetSettings();
-        ResetModel();
+        Restart();
         auto net = std::make_unique<FakeNetwork>();
         net->open = open;
         net->known = known;
@@ -508,7 +510,7 @@ TEST_F(PhotoLog, OnlyOldOrEmptyPhotoLogPicturesGo) {
     TheSettings().VestiFotoLog = true;
     TheSettings().FotoLogMesto = folder;
     SaveDataFile(false);
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(Left(folder),
               (QStringList{u"2020_01_01__00_00_00.jpg"_s, u"2026_01_02__10_11_12 (2).jpg"_s,
@@ -519,14 +521,14 @@ TEST_F(PhotoLog, DefaultFolderWhenTheSettingIsShortAndNothingWithoutPhotoLogging
     MakePhoto(ThePaths().FotoLogDirDefault, u"2026_01_02__10_11_12.jpg"_s, 20);
     TheSettings().FotoLogMesto = u"ab"_s;
     SaveDataFile(false);
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded); // photo logging off
     EXPECT_EQ(Left(ThePaths().FotoLogDirDefault).size(), 1);
 
     TheSettings().VestiFotoLog = true;
     TheSettings().FotoLogMesto = u"ab"_s;
     SaveDataFile(false);
-    ResetSettings();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_TRUE(Left(ThePaths().FotoLogDirDefault).isEmpty());
 }
@@ -576,7 +578,7 @@ TEST_F(NetworkStart, FailedReferenceLoadStillRunsTheLaterSteps) {
 TEST_F(DataFile, FreshFileStartsFromCheckNumberOne) {
     ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
     EXPECT_EQ(TheModel().NomCheta, 1);
-    ResetModel();
+    Restart();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(TheModel().NomCheta, 1);
 }
@@ -603,7 +605,6 @@ TEST_F(DataFile, StartRemovesOnlyOurOwnStaleTemporaries) {
 
 TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy) {
     QStringList shown;
-    ResetStorageHooks();
     GetStorageHooks().ShowProblem = [&](const QString& t) { shown << t; };
     WriteRaw(QByteArray(300, '\x5a'));
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Unreadable);
@@ -617,7 +618,6 @@ TEST_F(DataFile, UnreadableFileIsNamedOnceWithItsCopy) {
     ResetModel();
     LoadDataFile();
     EXPECT_EQ(shown.size(), 1);
-    ResetStorageHooks();
 }
 
 class DataFileInBackground : public DataFile {
@@ -665,7 +665,9 @@ TEST_F(DataFileInBackground, WritesTheSameBytesAndReportsAFailureOnTheUiThread) 
 TEST_F(DataFileInBackground, LoadWaitsForTheSaveStillBeingWritten) {
     TheSettings().KolStolik = 17;
     SaveDataFile(false);
+    // Read while the save is still being written: the reset would wait for it.
     ResetSettings();
+    ResetModel();
     ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
     EXPECT_EQ(TheSettings().KolStolik, 17);
 }

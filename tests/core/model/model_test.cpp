@@ -1,4 +1,5 @@
 // The preallocated hall, the current selection and the exchange values.
+#include "core/base/program_state.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
@@ -11,13 +12,8 @@ namespace {
 
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUiLineProvider({});
-        ResetSettings();
-        ResetModel();
-        ResetExchange();
-    }
-    void TearDown() override { SetUiLineProvider({}); }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
 };
 
 TEST_F(ModelTest, FreshHallHas301TablesOf10NewOrders) {

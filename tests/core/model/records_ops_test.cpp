@@ -1,4 +1,5 @@
 // The shared operations on records.
+#include "core/base/program_state.h"
 #include "core/model/model.h"
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
@@ -10,17 +11,8 @@ namespace {
 
 class RecordsOpsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUiLineProvider({});
-        ResetSettings();
-        ResetModel();
-        SetKitchenPanelResetHook({});
-    }
-    void TearDown() override {
-        SetUiLineProvider({});
-        SetKitchenPanelResetHook({});
-        ResetSettings();
-    }
+    void SetUp() override { ResetProgramState(); }
+    void TearDown() override { ResetProgramState(); }
     static AListBl* AddDish(AListTip& tip, qint32 id, const char* name) {
         auto dish = std::make_unique<AListBl>();
         dish->ID = id;

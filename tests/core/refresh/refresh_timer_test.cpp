@@ -1,3 +1,4 @@
+#include "core/base/program_state.h"
 #include "core/refresh/refresh_timer.h"
 
 #include "core/settings/settings.h"
@@ -15,14 +16,12 @@ namespace {
 class RefreshTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetRefreshTimer();
+        ResetProgramState();
         timer = std::make_unique<FakeRefreshTimer>();
     }
     void TearDown() override {
         timer.reset();
-        ResetRefreshTimer();
-        ResetSettings();
+        ResetProgramState();
     }
 
     // A network hall with its automatic refresh: the rule runs the timer.

@@ -257,8 +257,7 @@ TEST_F(SettingsBlock, GoldenFileLoadsBackEveryValue) {
     want.ParolA.truncate(29);
     want.ToolPanelRollUp = false; // PanelUprvl is off in the file
 
-    ResetSettings();
-    ResetModel();
+    ResetAll();
     QFile::remove(DataFilePath());
     ASSERT_TRUE(QFile::copy(kGoldenPath, DataFilePath()));
     MakeFoto(u"en.png"_s);
@@ -292,8 +291,7 @@ TEST_F(SettingsBlock, BlockRoundTripKeepsEveryValue) {
     want.ToolPanelRollUp = false;
     FieldWriter w;
     WriteSettingsBlock(w);
-    ResetSettings();
-    ResetModel();
+    ResetAll();
     FieldReader r(w.Image());
     ReadSettingsBlock(r, QSize(1920, 1080));
     EXPECT_TRUE(r.AtEnd());

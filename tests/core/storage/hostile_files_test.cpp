@@ -46,13 +46,7 @@ constexpr quint32 k512MB = 512u * 1024u * 1024u;
 
 } // namespace
 
-class HostileFiles : public StorageTest {
-protected:
-    void TearDown() override {
-        ResetDataFileHooks();
-        StorageTest::TearDown();
-    }
-};
+class HostileFiles : public StorageTest {};
 
 TEST_F(HostileFiles, SmallBombsAreRefusedAtOnceWithoutAllocating) {
     struct Case {

@@ -20,8 +20,7 @@ protected:
         Fresh();
     }
     void Fresh() {
-        ResetModel();
-        ResetSettings();
+        ResetProgramState();
         TheSettings().DbMode = 0;
         TheSettings().IstorZakz = TheSettings().HranKas = true;
     }
@@ -150,8 +149,8 @@ TEST_F(PaymentJournalTest, AFlippedBitIsNeverApplied) {
         damaged[bit / 8] = char(damaged[bit / 8] ^ (1 << (bit % 8)));
         WriteBytes(QStringLiteral("pay_journal.kv9"), damaged);
         std::vector<PaymentNoticeInfo> notices;
-        GetStorageHooks().ShowPaymentNotice = [&](const PaymentNoticeInfo& n) { notices.push_back(n); };
         Fresh();
+        GetStorageHooks().ShowPaymentNotice = [&](const PaymentNoticeInfo& n) { notices.push_back(n); };
         LoadHistoryFile();
         LoadStateFile();
         FinishPaymentJournal();

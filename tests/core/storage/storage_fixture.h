@@ -39,11 +39,9 @@ protected:
     QStringList SetAside(const QString& name) const {
         return QDir(dir.path()).entryList({name + ".corrupt-*"}, QDir::Files);
     }
-    // The model and the settings back to a fresh start; the files stay.
-    virtual void Restart() {
-        ResetModel();
-        ResetSettings();
-    }
+    // The program state back to a fresh start; the files and the clock stay.
+    // A fixture installs its hooks again after it.
+    virtual void Restart() { ResetProgramState(); }
     // With every write failing, `save` reports a failure with its reason, and
     // `name` keeps its bytes with no temporary left beside it. The failing
     // hook stays on.

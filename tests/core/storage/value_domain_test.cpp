@@ -66,13 +66,16 @@ class DamagedValues : public StorageTest, public ::testing::WithParamInterface<C
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        GetStorageHooks().ShowProblem = [this](const QString& text) { shown << text; };
+        WatchProblems();
         TheSettings().HranKas = true;
         TheSettings().IstorZakz = true;
     }
-    void TearDown() override {
-        ResetDataFileHooks();
-        StorageTest::TearDown();
+    void Restart() override {
+        StorageTest::Restart();
+        WatchProblems();
+    }
+    void WatchProblems() {
+        GetStorageHooks().ShowProblem = [this](const QString& text) { shown << text; };
     }
 
     // The model a file is written from: an open order, a shift check, a

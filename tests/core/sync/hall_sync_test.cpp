@@ -1,5 +1,6 @@
 // The hall's network refresh between workstations, on the test server: two
 // or three workstations of one restaurant share their orders through it.
+#include "core/base/program_state.h"
 #include "workstations.h"
 #include "support/refresh_pass.h"
 
@@ -389,7 +390,7 @@ TEST_F(HallSync, AFailedPassIsReportedOnceAndTheRefreshGoesOn) {
 }
 
 TEST(SyncPeriods, FollowTheSettings) {
-    ResetSettings();
+    ResetProgramState();
     Settings& s = TheSettings();
     s.MVremZaderzh = 10;
     s.KolStolik = 25;
@@ -404,12 +405,11 @@ TEST(SyncPeriods, FollowTheSettings) {
     EXPECT_EQ(KitchenPassSyncPeriodMs(0), 15000);
     s.KolStolik = 0;
     EXPECT_EQ(KitchenPassSyncPeriodMs(30), 15000);
-    ResetSettings();
+    ResetProgramState();
 }
 
 TEST(SyncOutsideNetworkMode, DoesNothing) {
-    ResetSettings();
-    ResetSyncState();
+    ResetProgramState();
     TheSettings().DbMode = 0;
     RecordingView view;
     SetSyncView(&view);

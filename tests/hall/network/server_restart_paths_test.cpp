@@ -71,12 +71,10 @@ protected:
     }
     void TearDown() override {
         FreeKitchenList();
-        ResetKitchenScreen();
-        kitchenPage.reset();
         form.reset();
+        kitchenPage.reset();
         camera.reset();
         dialogs.reset();
-        SetSyncView(nullptr);
         ResetAll();
         server.stop();
     }

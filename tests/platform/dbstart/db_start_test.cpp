@@ -18,9 +18,10 @@ const QString kLine333 = QStringLiteral("Сервер данных не верн
 
 class DbStart : public DbTest {
 protected:
-    void SetUpDatabase() override {
+    // As the program wires it: the database layer, the UI line of the
+    // language and a Yes/No box.
+    static void WireAsTheProgram() {
         InstallDatabaseLayer();
-        // As the program wires it: the UI line of the language and a Yes/No box.
         SetUiLineProvider([](int n) { return n == 333 ? kLine333 : QString(); });
         DataFileEnv().askYesNo = [](const QString& text) {
             MessageRequest r;
@@ -29,6 +30,16 @@ protected:
             r.icon = MsgIcon::Question;
             return Dialogs().message(r) == MsgAnswer::Yes;
         };
+    }
+    // The program started again in the same folder: only the files stay.
+    void Restart() {
+        CloseDatabase();
+        ResetProgramState();
+        SetExeDir(dir.path());
+        WireAsTheProgram();
+    }
+    void SetUpDatabase() override {
+        WireAsTheProgram();
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе из базы')");
         Sql("insert into OB (ID, ID_ZAV, NAME, POZ) values (10, 1, 'Анна из базы', 1)");
 
@@ -41,9 +52,7 @@ protected:
         TheSettings().Name_Zavd = QStringLiteral("Кафе из файла");
         SaveDataFile(false);
         ASSERT_TRUE(QFile::exists(DataFilePath()));
-        CloseDatabase();
-        ResetSettings();
-        ResetModel();
+        Restart();
     }
     void TearDown() override {
         SetNetworkLoad(nullptr);
@@ -56,9 +65,7 @@ protected:
         TheSettings().ServerPort = 1;
         TheSettings().ZaprRabProg = endWhenNoServer;
         SaveDataFile(false);
-        CloseDatabase();
-        ResetSettings();
-        ResetModel();
+        Restart();
     }
 
     // A statement on the test database while the program is not connected.
@@ -70,8 +77,7 @@ protected:
         st.DbFile = dbFile;
         ASSERT_TRUE(ReconnectDatabaseFromSettings());
         Sql(sql);
-        CloseDatabase();
-        ResetSettings();
+        Restart();
     }
 };
 
@@ -126,8 +132,7 @@ TEST_F(DbStart, WithTheEndOptionOnYesEndsTooUnlessCtrlIsHeld) {
     ScriptedDialogService dialogs;
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_EQ(LoadDataFile(), DataFileLoad::EndProgram); // ZaprRabProg is on by default
-    ResetSettings();
-    ResetModel();
+    Restart();
     DataFileEnv().ctrlHeld = [] { return true; };
     dialogs.answers = {MsgAnswer::Yes};
     EXPECT_EQ(LoadDataFile(), DataFileLoad::Loaded);

@@ -557,7 +557,8 @@ void WriteYazik(const QString& folder, qint32 value) {
 TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
     TheSettings().LangIndex = 0;
     SaveDataFile(false); // a data file that holds Russian
-    ResetSettings();
+    ResetAll();
+    SetExeDir(dir.path());
     WriteYazik(dir.path(), 1);
 
     TAForm1& w = make();
@@ -574,7 +575,8 @@ TEST_F(MainWindow, YazikIndexWinsOverTheDataFileLanguage) {
 TEST_F(MainWindow, OutOfRangeYazikKeepsTheDataFileLanguage) {
     TheSettings().LangIndex = 1;
     SaveDataFile(false);
-    ResetSettings();
+    ResetAll();
+    SetExeDir(dir.path());
     WriteYazik(dir.path(), 16);
     TAForm1& w = make();
     ASSERT_TRUE(w.FormCreate());

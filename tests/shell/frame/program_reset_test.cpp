@@ -10,7 +10,13 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
+#include "core/db/db_thread.h"
+#include "core/storage/background_save.h"
+#include "core/sync/kitchen_sync.h"
 #include "core/sync/sync_tick.h"
+#include "core/sync/sync_view.h"
+#include "platform/report/report_texts.h"
+#include "shell/screen_keyboard.h"
 #include "hall/entry/number_entry.h"
 #include "hall/hall_state.h"
 #include "shell/lang/qt_translations.h"
@@ -24,7 +30,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -110,6 +118,36 @@ TEST(ProgramReset, StatePutBackByAFunctionNamesOneThatRuns) {
     }
 }
 
+// The kinds of state a reset leaves: the reason of a kept piece begins with
+// one of them. Everything a run can change (settings read, counters, pauses,
+// flags, pointers to windows, test-settable bounds) has a reset instead.
+const char* const kKeptKinds[] = {
+    "an installed service",             // installed once for the process, or by a scope that puts the old one back
+    "the program's own service object", // made once; holds nothing a run changes
+    "a registry",                       // of types or work areas, filled at start
+    "a cache of constant data",         // its content is the same in every run
+    "a lock",                           // holds nothing
+    "a thread's own",                   // thread_local: each thread's, out of a reset's reach
+    "a scope's own",                    // set by a scope on the stack and put back when it closes
+    "a worker thread's",                // shared with a thread that may outlive a reset
+    "set once for the process",         // before the reset at start, or at the program's end
+    "unique within the process",        // names and numbers that must never repeat
+};
+
+TEST(ProgramReset, KeptStateIsOfAKindAResetLeaves) {
+    QStringList others;
+    for (const ProgramStateEntry& e : ProgramStateRegister()) {
+        if (e.kind != ProgramStateEntry::Kind::Kept)
+            continue;
+        const QString why = QString::fromUtf8(e.why ? e.why : "");
+        const bool known = std::any_of(std::begin(kKeptKinds), std::end(kKeptKinds),
+                                       [&](const char* kind) { return why.startsWith(QString::fromUtf8(kind)); });
+        if (!known)
+            others << QStringLiteral("%1: %2 (%3)").arg(QString::fromUtf8(e.file), QString::fromUtf8(e.name), why);
+    }
+    EXPECT_TRUE(others.isEmpty()) << "kept for another reason: " << others.join(u' ').toStdString();
+}
+
 TEST(ProgramReset, RunsEachResetOnce) {
     QStringList names;
     for (const StateReset& reset : ProgramStateResets()) {
@@ -125,6 +163,21 @@ struct StateCase {
     std::function<void()> change;
     std::function<bool()> isNew;
 };
+
+// A refresh's view installed: after the reset the silent view is in use.
+template <class View, void (*set)(View*), View& (*inUse)()>
+StateCase ViewCase(const char* what) {
+    return {what,
+            [] {
+                static View view;
+                set(&view);
+            },
+            [] {
+                View& shown = inUse();
+                set(nullptr);
+                return &inUse() == &shown;
+            }};
+}
 
 TEST(ProgramReset, PutsStateOfEveryLayerBack) {
     const std::vector<StateCase> cases = {
@@ -146,6 +199,22 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return QtTranslationsInForce().isEmpty(); }},
         {"settings-page state", [] { TheSettingsPageState().soundFolder = QStringLiteral("/tmp"); },
          [] { return TheSettingsPageState().soundFolder.isEmpty(); }},
+        ViewCase<SyncView, SetSyncView, SyncViewInUse>("network refresh's view"),
+        ViewCase<KitchenView, SetKitchenView, KitchenViewInUse>("kitchen refresh's view"),
+        {"database call bounds",
+         [] {
+             SetDbCallBoundMs(DbChannel::Main, 7);
+             SetDbCallBoundMs(DbChannel::Refresh, 7);
+             SetDbOpenBoundMs(7);
+         },
+         [] {
+             return DbCallBoundMs(DbChannel::Main) > 7 && DbCallBoundMs(DbChannel::Refresh) > 7 && DbOpenBoundMs() > 7;
+         }},
+        {"background saving", [] { SetBackgroundSaving(true); }, [] { return !BackgroundSaving(); }},
+        {"keyboard layout", [] { NativeKeyboardLayout() = kLayoutUkrainian; },
+         [] { return NativeKeyboardLayout() == kLayoutRussian; }},
+        {"no-printer text", [] { SetNoPrinterText([] { return QStringLiteral("x"); }); },
+         [] { return NoPrinterText() != QStringLiteral("x"); }},
         {"photo-log seams", [] { PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1); }; },
          [] { return PhotoLogSeamsForTest().freeBytes && PhotoLogSeamsForTest().freeBytes("/") != 1; }},
     };

@@ -19,10 +19,7 @@ namespace {
 
 class TouchKeyboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetProgramState();
-        NativeKeyboardLayout() = kLayoutRussian;
-    }
+    void SetUp() override { ResetProgramState(); }
     ScriptedDialogService dialogs_;
 };
 
@@ -61,7 +58,7 @@ TEST_F(TouchKeyboardTest, KeysTypeIntoTheBoxInTheChosenLayout) {
         {true, kLayoutRussian, {"a", "<Space>", "b"}, "a b"},
     };
     for (const Case& c : cases) {
-        ResetExchange();
+        ResetProgramState();
         NativeKeyboardLayout() = c.native;
         TAForm18 kb;
         kb.CheckBox_Angl->setChecked(c.english);
@@ -84,7 +81,7 @@ TEST_F(TouchKeyboardTest, EnterAcceptsTheCleanedTextAndEscapeDoesNot) {
         {"kept", false, true, false, "kept"},
     };
     for (const Case& c : cases) {
-        ResetExchange();
+        ResetProgramState();
         TheDialogExchange().KeyboardText = QString::fromUtf8(c.start);
         TAForm18 kb;
         EXPECT_EQ(kb.Edit1->text(), QString::fromUtf8(c.start));
@@ -307,7 +304,7 @@ TEST_F(TouchKeyboardTest, CancelledDialogsLeaveTheBoxes) {
 
 namespace {
 TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
-    ResetSettings();
+    ResetProgramState();
     if (DesktopKeyboardLayout() != kLayoutEnglishUS)
         GTEST_SKIP() << "the desktop types another language";
     const struct {
@@ -319,6 +316,6 @@ TEST(NativeKeyboardLayoutTest, FollowsTheUiLanguageWhenTheDesktopTypesEnglish) {
         InitNativeKeyboardLayout();
         EXPECT_EQ(NativeKeyboardLayout(), c.layout) << int(c.lang);
     }
-    ResetSettings();
+    ResetProgramState();
 }
 } // namespace
