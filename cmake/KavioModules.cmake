@@ -48,6 +48,9 @@ function(kavio_module target)
   if(KAVIO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
       UNITY_BUILD_BATCH_SIZE ${KAVIO_UNITY_BATCH})
+    # Each file is included by its batch's own file, and gcc takes a type in
+    # a file's anonymous namespace for one in a header.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     foreach(f IN LISTS sources)
       if(f IN_LIST KAVIO_UNITY_SKIP)
         set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
