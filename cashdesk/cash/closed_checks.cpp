@@ -101,13 +101,7 @@ void AppendOwed(OwnedList<AListKas>& list, const std::vector<PendingPaidWrite>& 
         k->NChek = r.nchek;
         k->Klient = r.klient;
         k->Skidka = r.skidka;
-        k->Obsluz = RoundMoney(r.obsluz);
-        k->Avans = RoundMoney(r.avans);
-        k->Nalich = RoundMoney(r.nal);
-        k->Sdacha = RoundMoney(r.sdacha);
-        k->Summa = RoundMoney(r.summa);
-        k->SumSkid = RoundMoney(r.sumSkid);
-        k->Sum_Itg = RoundMoney(r.sumItogo);
+        SetRoundedAmounts(*k, {r.obsluz, r.avans, r.nal, r.sdacha, r.summa, r.sumSkid, r.sumItogo});
         if (row != rows.end()) {
             k->NStol = row->second.nom;
             k->Kod = row->second.kod;

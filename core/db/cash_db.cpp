@@ -260,7 +260,7 @@ private:
 // A paid order as the server sent it, before it is made a check.
 struct RawCheck {
     TDateTime dat;
-    double obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo;
+    CheckAmounts sums;
     qint32 id, ob, nom, nchet, klient, skidka, dost;
     QString kod;
 };
@@ -287,13 +287,7 @@ std::vector<std::unique_ptr<AListKas>> ReadPaidChecks(const QString& where,
         k->NChek = r.nchet;
         k->Klient = Byte(r.klient);
         k->Skidka = Byte(r.skidka);
-        k->Obsluz = RoundMoney(r.obsluz);
-        k->Avans = RoundMoney(r.avans);
-        k->Nalich = RoundMoney(r.nal);
-        k->Sdacha = RoundMoney(r.sdacha);
-        k->Summa = RoundMoney(r.summa);
-        k->SumSkid = RoundMoney(r.sumSkid);
-        k->Sum_Itg = RoundMoney(r.sumItogo);
+        SetRoundedAmounts(*k, r.sums);
         k->Kod = std::move(r.kod);
         k->ID_Dost = r.dost;
         checks->read.push_back(std::move(k));
@@ -308,9 +302,16 @@ std::vector<std::unique_ptr<AListKas>> ReadPaidChecks(const QString& where,
         if (!checks->c)
             checks->c.emplace(q);
         const CheckColumns& c = *checks->c;
-        checks->maker->add({q.realAt(c.dat), q.realAt(c.obsluz), q.realAt(c.avans), q.realAt(c.nal), q.realAt(c.sdacha),
-                            q.realAt(c.summa), q.realAt(c.sumSkid), q.realAt(c.sumItogo), q.intAt(c.id), q.intAt(c.ob),
-                            q.intAt(c.nom), q.intAt(c.nchet), q.intAt(c.klient), q.intAt(c.skidka), q.intAt(c.dost),
+        checks->maker->add({q.realAt(c.dat),
+                            {q.realAt(c.obsluz), q.realAt(c.avans), q.realAt(c.nal), q.realAt(c.sdacha),
+                             q.realAt(c.summa), q.realAt(c.sumSkid), q.realAt(c.sumItogo)},
+                            q.intAt(c.id),
+                            q.intAt(c.ob),
+                            q.intAt(c.nom),
+                            q.intAt(c.nchet),
+                            q.intAt(c.klient),
+                            q.intAt(c.skidka),
+                            q.intAt(c.dost),
                             q.textAt(c.kod)});
     });
     checks->maker->stop(true);

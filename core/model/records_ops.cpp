@@ -315,3 +315,13 @@ double OrderFingerprint(const AListStol& order) {
     }
     return f;
 }
+
+void SetRoundedAmounts(AListKas& k, const CheckAmounts& a) {
+    k.Obsluz = RoundMoney(a.obsluz);
+    k.Avans = RoundMoney(a.avans);
+    k.Nalich = RoundMoney(a.nal);
+    k.Sdacha = RoundMoney(a.sdacha);
+    k.Summa = RoundMoney(a.summa);
+    k.SumSkid = RoundMoney(a.sumSkid);
+    k.Sum_Itg = RoundMoney(a.sumItogo);
+}

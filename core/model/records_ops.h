@@ -132,3 +132,10 @@ void AssignCheckNumber(AListStol& order);
 
 // A number that changes when the order's header or lines change.
 double OrderFingerprint(const AListStol& order);
+
+// A paid check's amounts as the server or a pending write holds them.
+struct CheckAmounts {
+    double obsluz, avans, nal, sdacha, summa, sumSkid, sumItogo;
+};
+// Puts them into the check, each rounded to money.
+void SetRoundedAmounts(AListKas& k, const CheckAmounts& a);

@@ -57,10 +57,13 @@ void BringBackLink(testsupport::TcpProxy& proxy) {
 // Once the server answers again, the link comes back at a statement; on a
 // busy machine the first reopen may take longer than an outage's short
 // bound, and the next one waits out the pause between tries.
-void WaitForTheLink() {
-    KAVIO_ASSERT_SOON(([] {
+// A table the link given up in the outage wrote to is read once the server
+// has let that link's transaction go: till then a read waits for its locks.
+void WaitForTheLink(const QStringList& tables = {QStringLiteral("RDB$DATABASE")}) {
+    KAVIO_ASSERT_SOON(([&] {
                           try {
-                              CountRows(QStringLiteral("select count(*) from RDB$DATABASE"));
+                              for (const QString& table : tables)
+                                  CountRows(QStringLiteral("select count(*) from ") + table);
                               return true;
                           } catch (const DbError&) {
                               return false;
@@ -410,6 +413,8 @@ TEST_F(NetworkReturn, AReturnTheRegisterRefusedIsTakenOutOfTheDatabase) {
             // The link given up in the outage may hold its locks until its
             // own call came back: the passes go on until one takes it out.
             KAVIO_ASSERT_SOON((testsupport::RunRefreshPass(), !QFile::exists(PendingReturnsPath())), 30000);
+            WaitForTheLink({QStringLiteral("VOZVTOV"), QStringLiteral("STOLBARH"), QStringLiteral("STOL"),
+                            QStringLiteral("BLUDO"), QStringLiteral("TIP")});
         }
         PrepareServerAccess();
         EXPECT_EQ(Count("select count(*) from VOZVTOV"), 0);

@@ -80,6 +80,10 @@ TEST(ProgramReset, RunsEveryResetTheHeadersDeclare) {
 const std::map<QString, const char*>& NotRegistered() {
     static const std::map<QString, const char*> exempt = {
         {QStringLiteral("core/base/program_state.cpp|entries"), "the register itself"},
+        // The codec stands below the register (it links Qt Core alone).
+        {QStringLiteral("core/storage/codec/lzss_compress.cpp|kept"),
+         "cache of blank chain tables for the next compression; they change no output"},
+        {QStringLiteral("core/storage/codec/lzss_compress.cpp|mutex"), "lock of the kept chain tables"},
     };
     return exempt;
 }
