@@ -48,7 +48,6 @@ struct SyncRuntime {
     bool quiet = false;
     // The places whose order waits for its worker and whose waiter was told.
     std::set<std::pair<qint32, qint32>> askedForWorker;
-    bool probeFirst = true;
     bool probing = false;
     int generation = 0; // a reset forgets the answers still on their way
     // Applying what a pass read goes in short slices: between two orders the

@@ -21,7 +21,6 @@
 #include "core/settings/work_modes.h"
 #include "core/sync/sync_pass.h"
 #include "core/sync/sync_view.h"
-#include "core/sync/sync_waited.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -443,7 +442,7 @@ void SyncTick() {
         return;
     // Off the UI thread (no event loop to come back to) the pass is waited
     // for.
-    if (!rt.probeFirst || !OnUiThread()) {
+    if (!OnUiThread()) {
         RunPass();
         return;
     }
@@ -472,7 +471,6 @@ void SyncTick() {
     });
 }
 
-void SetSyncProbeFirst(bool on) { RT().probeFirst = on; }
 void SetSyncApplySliceMs(int ms) { RT().applySliceMs = std::max(ms, 1); }
 // Also while the pass waits for the window to be free after its probe.
 bool SyncPassPending() { return RT().probing || RT().running || RefreshPassOn(); }

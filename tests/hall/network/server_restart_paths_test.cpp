@@ -3,7 +3,6 @@
 // tick on the kitchen screen and the Database page's "Очистить" and
 // "Восстановить" each open the link again and do their work, whether the
 // refresh found the server back first or the action is the first step.
-#include "core/sync/sync_waited.h"
 #include "../../core/db/db_fixture.h"
 
 #include "admin/settings/settings_page.h"
