@@ -9,6 +9,7 @@
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "platform/camera/fake_camera_source.h"
+#include "platform/desktop/disk_space.h"
 #include "shell/lang/program_texts.h"
 #include "shell/screen_keyboard.h"
 
@@ -574,7 +575,7 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.frame.fill(Qt::darkGreen);
     TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     ScopedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15)));
-    PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
+    SetFreeDiskBytesStandIn([](const QString&) { return qint64(1) << 40; });
     w<QCheckBox>("Check_VklKamera")->click();
     EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
     press("Button_FotoSKam");
