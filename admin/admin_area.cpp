@@ -92,13 +92,11 @@ std::vector<StateReset> AdminArea::stateResets() const {
     return {
         KAVIO_STATE_RESET(StopBirthdayGreetings),
         KAVIO_STATE_RESET(ResetMenuEditState),
-        KAVIO_STATE_RESET(ResetEditorTestSeams),
         KAVIO_STATE_RESET(ResetStaffState),
         KAVIO_STATE_RESET(ResetStationState),
         KAVIO_STATE_RESET(ResetCardPageState),
         KAVIO_STATE_RESET(ResetSettingsPageState),
         KAVIO_STATE_RESET(ResetPhotoLogState),
-        KAVIO_STATE_RESET(ResetPhotoLogTestSeams),
         // The photo log's picture of an event and its folder, into the
         // storage callbacks the data core's reset emptied.
         KAVIO_STATE_RESET(ConnectPhotoLogToStorage),

@@ -9,6 +9,7 @@
 #include "core/base/paths.h"
 #include "core/settings/settings.h"
 #include "platform/camera/fake_camera_source.h"
+#include "platform/desktop/disk_space.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,13 @@ struct PhotoLogBench {
         TheSettings().FotoLogChustv = 10000;
         TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
         camera.names = {QStringLiteral("USB Camera")};
-        ResetPhotoLogTestSeams();
-        PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
+        SetFreeDiskBytesStandIn([](const QString&) { return qint64(1) << 40; });
         StartCameraAtLaunch();
     }
     ~PhotoLogBench() {
         WaitForPhotoLogWrites();
         ResetPhotoLogState();
+        SetFreeDiskBytesStandIn({});
     }
 };
 
@@ -130,7 +131,6 @@ void BM_SnapshotWriterThread(benchmark::State& state) {
         job.font = StampFont(StampFontSize(frame.width(), 10));
         job.resolveFolder = [] { return PhotoLogDir(); };
         job.fileName = QStringLiteral("bench_%1.jpg").arg(n++);
-        job.freeBytes = PhotoLogSeamsForTest().freeBytes;
         benchmark::DoNotOptimize(WriteSnapshot(job));
     }
 }

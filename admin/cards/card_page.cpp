@@ -11,6 +11,7 @@
 #include "admin/settings/settings_pages.h"
 #include "admin/staff/staff_rules.h"
 #include "core/base/paths.h"
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/picture_db.h"
 #include "core/model/exchange.h"
@@ -40,30 +41,93 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
 const QDate kCardEpoch(1899, 12, 30);
 const QDate kNoBirthday(1900, 1, 1); // the birthday box's "no date"
 
-QTreeWidget* HolderList(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListView_DK"); }
-QTreeWidget* StepList(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListView_DKS"); }
+// The controls of the page, as the last build of the page made them. The
+// page is built by the settings (and the mail boxes belong to its Main page):
+// they are taken from it once, when the page is connected.
+struct CardPageControls {
+    QPointer<QWidget> TabSheet_DK;
+    QPointer<QAbstractButton> CheckBox_IspDK;
+    QPointer<QAbstractButton> RadioBox_SkidDK2;
+    QPointer<QAbstractButton> CheckBox_ZakrDanDK;
+    QPointer<QWidget> SpinEdit_ZakrDanSekDK;
+    QPointer<QWidget> Label_ZakrDanDK;
+    QPointer<QAbstractButton> CheckBox_SbosAutoNarDK;
+    QPointer<QWidget> RadioBox_SbosNarDK1;
+    QPointer<QWidget> RadioBox_SbosNarDK2;
+    QPointer<QWidget> CheckBox_EdinBDDK;
+    // The steps.
+    QPointer<QTreeWidget> ListView_DKS;
+    QPointer<QDoubleSpinBox> SpinEdit_SkidNarDK1;
+    QPointer<QSpinBox> SpinEdit_SkidNarDK2;
+    // Enabled with the accumulative discount (besides the step list, its
+    // two boxes and the automatic reset box).
+    std::vector<QPointer<QWidget>> accumulative;
+    // The holders.
+    QPointer<QTreeWidget> ListView_DK;
+    QPointer<QLineEdit> Edit_FIOKientDK;
+    QPointer<QLineEdit> Edit_AdresKientDK;
+    QPointer<QLineEdit> Edit_EmailKientDK;
+    QPointer<QLabel> Label_EmailKientDK;
+    QPointer<QLineEdit> Edit_TelKientDK;
+    QPointer<QLineEdit> Edit_KodKientDK;
+    QPointer<QSpinBox> SpinEdit_SkidKientDK;
+    QPointer<QDoubleSpinBox> CalcEdit_PredoplKientDK;
+    QPointer<QDateEdit> DateEdit_DRKientDK;
+    QPointer<QLineEdit> Edit_FotoKientDK;
+    QPointer<QLabel> Image_B;
+    QPointer<QLabel> Image_NotFoto_B;
+    QPointer<QWidget> VideoWindow2;
+    QPointer<QAbstractButton> Check_VklKamera;
+    QPointer<QWidget> Button_FotoSKam;
+    // The mail settings of the Main page.
+    QPointer<QLineEdit> Edit_PNLogin;
+    QPointer<QLineEdit> PasswordEdit_PNParol;
+    QPointer<QLineEdit> Edit_PNEmail;
+    QPointer<QLineEdit> Edit_PNHost;
+    QPointer<QSpinBox> SpinEdit_PNPort;
+};
+CardPageControls g_cardPage;
+KAVIO_PROGRAM_STATE(g_cardPage, g_cardPage = CardPageControls{});
 
-void Focus(QWidget* root, const char* name) {
-    if (QWidget* w = ChildIn<QWidget>(root, name))
+const CardPageControls& CardControls() { return g_cardPage; }
+
+QTreeWidget* HolderList() { return g_cardPage.ListView_DK; }
+QTreeWidget* StepList() { return g_cardPage.ListView_DKS; }
+
+QString CardBoxText(const QLineEdit* edit) { return edit ? edit->text() : QString(); }
+void SetCardBoxText(QLineEdit* edit, const QString& text) {
+    if (edit)
+        edit->setText(text);
+}
+bool CardBoxTicked(const QAbstractButton* box) { return box && box->isChecked(); }
+void EnableCardControl(QWidget* w, bool on) {
+    if (w)
+        w->setEnabled(on);
+}
+void Focus(QWidget* w) {
+    if (w)
         w->setFocus();
 }
 
 // The photo in Image_B, or the mark of a missing one.
-void ShowPhoto(QWidget* root, const QImage& image) {
-    auto* shown = ChildIn<QLabel>(root, "Image_B");
-    auto* none = ChildIn<QLabel>(root, "Image_NotFoto_B");
+void ShowPhoto(const QImage& image) {
+    QLabel* shown = CardControls().Image_B;
+    QLabel* none = CardControls().Image_NotFoto_B;
     if (!shown || !none)
         return;
     if (image.isNull()) {
@@ -98,8 +162,8 @@ QImage PhotoOf(const AListKlSkid& h) {
 // The photo named in Edit_FotoKientDK stored for `holder`; false when the
 // user declined to replace a file of that name. A changed holder whose box
 // still names its stored photo keeps it.
-bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
-    const QString chosen = TextIn(root, "Edit_FotoKientDK").trimmed();
+bool TakePhoto(AListKlSkid& holder, bool changing) {
+    const QString chosen = CardBoxText(CardControls().Edit_FotoKientDK).trimmed();
     if (changing && chosen == holder.Foto)
         return true;
     if (chosen.size() < 5) {
@@ -114,39 +178,39 @@ bool TakePhoto(QWidget* root, AListKlSkid& holder, bool changing) {
 }
 
 // The boxes into the holder (name and code already checked).
-void TakeBoxes(QWidget* root, AListKlSkid& h, const CardHolderCheck& c) {
+void TakeBoxes(AListKlSkid& h, const CardHolderCheck& c) {
+    const CardPageControls& p = CardControls();
     h.FIO = c.name;
-    h.Adres = SanitizeSqlText(TextIn(root, "Edit_AdresKientDK"));
-    h.Tel = SanitizeSqlText(TextIn(root, "Edit_TelKientDK"));
-    h.Email = SanitizeSqlText(TextIn(root, "Edit_EmailKientDK"));
+    h.Adres = SanitizeSqlText(CardBoxText(p.Edit_AdresKientDK));
+    h.Tel = SanitizeSqlText(CardBoxText(p.Edit_TelKientDK));
+    h.Email = SanitizeSqlText(CardBoxText(p.Edit_EmailKientDK));
     h.Kod = c.code;
-    auto* percentBox = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK");
-    const int percent = percentBox ? percentBox->value() : 0;
+    const int percent = p.SpinEdit_SkidKientDK ? p.SpinEdit_SkidKientDK->value() : 0;
     h.Skidka = quint8(percent > 100 || percent < 0 ? 0 : percent);
     h.DR = 0;
-    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK")) {
+    if (QDateEdit* birthday = p.DateEdit_DRKientDK) {
         const QDate d = birthday->date();
         if (d.isValid() && d > kNoBirthday)
             h.DR = qint32(kCardEpoch.daysTo(d));
     }
-    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
+    if (QDoubleSpinBox* advance = p.CalcEdit_PredoplKientDK)
         h.Avans = std::fabs(advance->value());
     h.Izm = true;
 }
 
 // A refused entry is said, with the focus in the box to mend.
-bool Refused(QWidget* root, const CardHolderCheck& c) {
+bool Refused(const CardHolderCheck& c) {
     if (c.uiLine == 0)
         return false;
     ShowInfo(c.message);
-    Focus(root, c.uiLine == 451 ? "Edit_FIOKientDK" : "Edit_KodKientDK");
+    Focus(c.uiLine == 451 ? CardControls().Edit_FIOKientDK : CardControls().Edit_KodKientDK);
     return true;
 }
 
 // Writes the holder (network mode). False when the database has given his
 // code to another holder since the list was loaded: refused as a code in use
 // here is, with the entry left in the boxes; nothing changes.
-bool WriteHolder(QWidget* root, AListKlSkid& h, const CardHolderEdit& typed = {}) {
+bool WriteHolder(AListKlSkid& h, const CardHolderEdit& typed = {}) {
     QString other;
     bool taken = false;
     WriteCardChange([&] { taken = !StoreCardHolderRow(h, typed, &other); });
@@ -155,21 +219,22 @@ bool WriteHolder(QWidget* root, AListKlSkid& h, const CardHolderEdit& typed = {}
     CardHolderCheck c;
     c.uiLine = 456;
     c.message = CardCodeInUseMessage(other);
-    Refused(root, c);
+    Refused(c);
     return false;
 }
 
-void ClearBoxes(QWidget* root) {
-    for (const char* name : {"Edit_FIOKientDK", "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK",
-                             "Edit_KodKientDK", "Edit_FotoKientDK"})
-        SetTextIn(root, name, QString());
-    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK"))
-        pct->setValue(0);
-    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
-        advance->setValue(0);
-    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK"))
-        birthday->setDate(kNoBirthday);
-    ShowPhoto(root, QImage());
+void ClearBoxes() {
+    const CardPageControls& p = CardControls();
+    for (QLineEdit* edit : {p.Edit_FIOKientDK, p.Edit_AdresKientDK, p.Edit_TelKientDK, p.Edit_EmailKientDK,
+                            p.Edit_KodKientDK, p.Edit_FotoKientDK})
+        SetCardBoxText(edit, QString());
+    if (p.SpinEdit_SkidKientDK)
+        p.SpinEdit_SkidKientDK->setValue(0);
+    if (p.CalcEdit_PredoplKientDK)
+        p.CalcEdit_PredoplKientDK->setValue(0);
+    if (p.DateEdit_DRKientDK)
+        p.DateEdit_DRKientDK->setDate(kNoBirthday);
+    ShowPhoto(QImage());
 }
 
 // A control of the page that the enabling rules switch (the named ones; the
@@ -180,12 +245,6 @@ bool PageControl(const QWidget* w) {
         return false;
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTreeWidget*>(w) || qobject_cast<const QLabel*>(w);
-}
-
-void EnableControl(QWidget* root, const char* name, bool on) {
-    QWidget* w = ChildIn<QWidget>(root, name);
-    if (w)
-        w->setEnabled(on);
 }
 
 // The birthday is typed as on a form with the dots in place: "15.06.1990".
@@ -235,11 +294,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::MouseButtonDblClick)
             return false;
-        if (watched->objectName() == QLatin1String("Image_B")) {
+        if (watched == CardControls().Image_B) {
             Image_BDblClick(root_);
             return true;
         }
-        if (watched->objectName() == QLatin1String("Image_NotFoto_B")) {
+        if (watched == CardControls().Image_NotFoto_B) {
             Button_FotoKientDKClick(root_);
             return true;
         }
@@ -251,29 +310,28 @@ private:
 };
 
 // The mail settings' boxes of the Main page hold what is not saved yet.
-bool MailSettingsTypedNotSaved(QWidget* root) {
+bool MailSettingsTypedNotSaved() {
     const Settings& s = TheSettings();
-    const std::pair<const char*, const QString*> boxes[] = {{"Edit_PNLogin", &s.PNLogin},
-                                                            {"PasswordEdit_PNParol", &s.PNParol},
-                                                            {"Edit_PNEmail", &s.PNEmail},
-                                                            {"Edit_PNHost", &s.PNHost}};
-    for (const auto& [name, stored] : boxes) {
-        const auto* box = ChildIn<QLineEdit>(root, name);
+    const CardPageControls& p = CardControls();
+    const std::pair<const QLineEdit*, const QString*> boxes[] = {{p.Edit_PNLogin, &s.PNLogin},
+                                                                 {p.PasswordEdit_PNParol, &s.PNParol},
+                                                                 {p.Edit_PNEmail, &s.PNEmail},
+                                                                 {p.Edit_PNHost, &s.PNHost}};
+    for (const auto& [box, stored] : boxes) {
         if (!box)
             continue;
         // The page takes the boxes back trimmed, the password as it is.
-        const QString typed = qstrcmp(name, "PasswordEdit_PNParol") == 0 ? box->text() : box->text().trimmed();
+        const QString typed = box == p.PasswordEdit_PNParol ? box->text() : box->text().trimmed();
         if (typed != *stored)
             return true;
     }
-    const auto* port = ChildIn<QSpinBox>(root, "SpinEdit_PNPort");
-    return port && port->value() != s.PNPort;
+    return p.SpinEdit_PNPort && p.SpinEdit_PNPort->value() != s.PNPort;
 }
 
 } // namespace
 
-void FillCardHolderList(QWidget* root, int select) {
-    QTreeWidget* list = HolderList(root);
+void FillCardHolderList(QWidget*, int select) {
+    QTreeWidget* list = HolderList();
     if (!list)
         return;
     const auto& holders = TheModel().ListKlSkid;
@@ -283,8 +341,8 @@ void FillCardHolderList(QWidget* root, int select) {
         ShowReferenceItem(std::min<int>(select, int(holders.size()) - 1), list);
 }
 
-void FillCardStepList(QWidget* root, int select) {
-    QTreeWidget* list = StepList(root);
+void FillCardStepList(QWidget*, int select) {
+    QTreeWidget* list = StepList();
     if (!list)
         return;
     const auto& steps = TheModel().ListNarSkid;
@@ -295,43 +353,101 @@ void FillCardStepList(QWidget* root, int select) {
         ShowReferenceItem(std::min<int>(select, int(steps.size()) - 1), list);
 }
 
-void ShowCardHolderItem(QWidget* root, int index) {
+void ShowCardHolderItem(QWidget*, int index) {
     auto& holders = TheModel().ListKlSkid;
     if (index < 0 || index >= int(holders.size()))
         return;
+    const CardPageControls& p = CardControls();
     AListKlSkid& h = *holders[size_t(index)];
-    SetTextIn(root, "Edit_FIOKientDK", h.FIO);
-    SetTextIn(root, "Edit_AdresKientDK", h.Adres);
-    SetTextIn(root, "Edit_EmailKientDK", h.Email);
-    SetTextIn(root, "Edit_TelKientDK", h.Tel);
-    SetTextIn(root, "Edit_KodKientDK", h.Kod);
-    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidKientDK"))
-        pct->setValue(h.Skidka);
-    if (auto* advance = ChildIn<QDoubleSpinBox>(root, "CalcEdit_PredoplKientDK"))
-        advance->setValue(h.Avans);
-    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK"))
-        birthday->setDate(h.DR < 10000 ? kNoBirthday : kCardEpoch.addDays(h.DR));
-    if (QWidget* camera = ChildIn<QWidget>(root, "VideoWindow2"))
-        camera->hide();
-    SetTickedIn(root, "Check_VklKamera", false);
-    EnableControl(root, "Button_FotoSKam", false);
-    SetTextIn(root, "Edit_FotoKientDK", h.Foto);
-    ShowPhoto(root, PhotoOf(h));
+    SetCardBoxText(p.Edit_FIOKientDK, h.FIO);
+    SetCardBoxText(p.Edit_AdresKientDK, h.Adres);
+    SetCardBoxText(p.Edit_EmailKientDK, h.Email);
+    SetCardBoxText(p.Edit_TelKientDK, h.Tel);
+    SetCardBoxText(p.Edit_KodKientDK, h.Kod);
+    if (p.SpinEdit_SkidKientDK)
+        p.SpinEdit_SkidKientDK->setValue(h.Skidka);
+    if (p.CalcEdit_PredoplKientDK)
+        p.CalcEdit_PredoplKientDK->setValue(h.Avans);
+    if (p.DateEdit_DRKientDK)
+        p.DateEdit_DRKientDK->setDate(h.DR < 10000 ? kNoBirthday : kCardEpoch.addDays(h.DR));
+    if (p.VideoWindow2)
+        p.VideoWindow2->hide();
+    if (p.Check_VklKamera)
+        p.Check_VklKamera->setChecked(false);
+    EnableCardControl(p.Button_FotoSKam, false);
+    SetCardBoxText(p.Edit_FotoKientDK, h.Foto);
+    ShowPhoto(PhotoOf(h));
 }
 
-void ShowCardStepItem(QWidget* root, int index) {
+void ShowCardStepItem(QWidget*, int index) {
     const auto& steps = TheModel().ListNarSkid;
     if (index < 0 || index >= int(steps.size()))
         return;
-    if (auto* sum = ChildIn<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1"))
+    if (QDoubleSpinBox* sum = CardControls().SpinEdit_SkidNarDK1)
         sum->setValue(steps[size_t(index)]->SUMMA);
-    if (auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidNarDK2"))
+    if (QSpinBox* pct = CardControls().SpinEdit_SkidNarDK2)
         pct->setValue(steps[size_t(index)]->SKIDKA);
 }
 
+namespace {
+template <typename T>
+void TakeCardControl(QWidget* root, QPointer<T>& into, const char* name) {
+    into = ChildIn<T>(root, name);
+}
+
+void TakeCardControls(QWidget* root) {
+    CardPageControls p;
+    TakeCardControl(root, p.TabSheet_DK, "TabSheet_DK");
+    TakeCardControl(root, p.CheckBox_IspDK, "CheckBox_IspDK");
+    TakeCardControl(root, p.RadioBox_SkidDK2, "RadioBox_SkidDK2");
+    TakeCardControl(root, p.CheckBox_ZakrDanDK, "CheckBox_ZakrDanDK");
+    TakeCardControl(root, p.SpinEdit_ZakrDanSekDK, "SpinEdit_ZakrDanSekDK");
+    TakeCardControl(root, p.Label_ZakrDanDK, "Label_ZakrDanDK");
+    TakeCardControl(root, p.CheckBox_SbosAutoNarDK, "CheckBox_SbosAutoNarDK");
+    TakeCardControl(root, p.RadioBox_SbosNarDK1, "RadioBox_SbosNarDK1");
+    TakeCardControl(root, p.RadioBox_SbosNarDK2, "RadioBox_SbosNarDK2");
+    TakeCardControl(root, p.CheckBox_EdinBDDK, "CheckBox_EdinBDDK");
+    TakeCardControl(root, p.ListView_DKS, "ListView_DKS");
+    TakeCardControl(root, p.SpinEdit_SkidNarDK1, "SpinEdit_SkidNarDK1");
+    TakeCardControl(root, p.SpinEdit_SkidNarDK2, "SpinEdit_SkidNarDK2");
+    for (const char* name : {"Button_SbrosNarDK", "Label_SkidNarDK1", "Label_SkidNarDK2", "Button_AddNarSkidDK",
+                             "Button_RedNarSkidDK", "Button_UdalNarSkidDK"}) {
+        QPointer<QWidget> w;
+        TakeCardControl(root, w, name);
+        p.accumulative.push_back(w);
+    }
+    TakeCardControl(root, p.ListView_DK, "ListView_DK");
+    TakeCardControl(root, p.Edit_FIOKientDK, "Edit_FIOKientDK");
+    TakeCardControl(root, p.Edit_AdresKientDK, "Edit_AdresKientDK");
+    TakeCardControl(root, p.Edit_EmailKientDK, "Edit_EmailKientDK");
+    TakeCardControl(root, p.Label_EmailKientDK, "Label_EmailKientDK");
+    TakeCardControl(root, p.Edit_TelKientDK, "Edit_TelKientDK");
+    TakeCardControl(root, p.Edit_KodKientDK, "Edit_KodKientDK");
+    TakeCardControl(root, p.SpinEdit_SkidKientDK, "SpinEdit_SkidKientDK");
+    TakeCardControl(root, p.CalcEdit_PredoplKientDK, "CalcEdit_PredoplKientDK");
+    TakeCardControl(root, p.DateEdit_DRKientDK, "DateEdit_DRKientDK");
+    TakeCardControl(root, p.Edit_FotoKientDK, "Edit_FotoKientDK");
+    TakeCardControl(root, p.Image_B, "Image_B");
+    TakeCardControl(root, p.Image_NotFoto_B, "Image_NotFoto_B");
+    TakeCardControl(root, p.VideoWindow2, "VideoWindow2");
+    TakeCardControl(root, p.Check_VklKamera, "Check_VklKamera");
+    TakeCardControl(root, p.Button_FotoSKam, "Button_FotoSKam");
+    TakeCardControl(root, p.Edit_PNLogin, "Edit_PNLogin");
+    TakeCardControl(root, p.PasswordEdit_PNParol, "PasswordEdit_PNParol");
+    TakeCardControl(root, p.Edit_PNEmail, "Edit_PNEmail");
+    TakeCardControl(root, p.Edit_PNHost, "Edit_PNHost");
+    TakeCardControl(root, p.SpinEdit_PNPort, "SpinEdit_PNPort");
+    g_cardPage = std::move(p);
+}
+} // namespace
+
 void ConnectCardPage(QWidget* root) {
+    TakeCardControls(root);
     auto click = [root](const char* name, void (*handler)(QWidget*)) {
-        ConnectButton(root, name, [root, handler] { handler(root); });
+        QPointer<QAbstractButton> button;
+        TakeCardControl(root, button, name);
+        if (button)
+            QObject::connect(button, &QAbstractButton::clicked, root, [root, handler] { handler(root); });
     };
     click("Button_AddKlientDK", &Button_AddKlientDKClick);
     click("Button_RedKlientDK", &Button_RedKlientDKClick);
@@ -352,7 +468,8 @@ void ConnectCardPage(QWidget* root) {
     click("RadioBox_SkidDK2", &CheckBox_IspDKClick);
     click("CheckBox_ZakrDanDK", &CheckBox_ZakrDanDKClick);
     click("CheckBox_SbosAutoNarDK", &CheckBox_SbosAutoNarDKClick);
-    if (QTreeWidget* list = HolderList(root)) {
+    const CardPageControls& p = CardControls();
+    if (QTreeWidget* list = p.ListView_DK) {
         list->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("ФИО"),
                                QStringLiteral("Фото"), QStringLiteral("День Рождение"), QStringLiteral("Адрес"),
                                QStringLiteral("Телефон"), QStringLiteral("E-mail"), QStringLiteral("Код Карты"),
@@ -367,11 +484,11 @@ void ConnectCardPage(QWidget* root) {
         QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
                          [root](QTreeWidgetItem*, int) { Button_OtchetDKClick(root); });
     }
-    if (QTreeWidget* list = StepList(root)) {
+    if (QTreeWidget* list = p.ListView_DKS) {
         list->setHeaderLabels({QStringLiteral("Сумма"), QStringLiteral("Скидка")});
         list->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    if (auto* birthday = ChildIn<QDateEdit>(root, "DateEdit_DRKientDK")) {
+    if (QDateEdit* birthday = p.DateEdit_DRKientDK) {
         birthday->setMinimumDate(kNoBirthday);
         birthday->setSpecialValueText(QStringLiteral(" "));
         birthday->setDate(kNoBirthday);
@@ -381,45 +498,45 @@ void ConnectCardPage(QWidget* root) {
         if (auto* line = birthday->findChild<QLineEdit*>())
             line->installEventFilter(typing);
     }
-    for (const char* name : {"Image_B", "Image_NotFoto_B"})
-        if (QWidget* image = ChildIn<QWidget>(root, name))
+    for (QLabel* image : {p.Image_B, p.Image_NotFoto_B})
+        if (image)
             image->installEventFilter(new CardPictureFilter(root, image));
-    ShowPhoto(root, QImage());
+    ShowPhoto(QImage());
 }
 
 void RunCardPageRules(QWidget* root) { CheckBox_IspDKClick(root); }
 
 void Button_AddKlientDKClick(QWidget* root) {
-    const CardHolderCheck c =
-        CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), -1);
-    if (Refused(root, c))
+    const CardPageControls& p = CardControls();
+    const CardHolderCheck c = CheckCardHolderEntry(CardBoxText(p.Edit_FIOKientDK), CardBoxText(p.Edit_KodKientDK), -1);
+    if (Refused(c))
         return;
     auto h = std::make_unique<AListKlSkid>();
-    if (!TakePhoto(root, *h, false))
+    if (!TakePhoto(*h, false))
         return;
     h->ID = 0;
     h->DatS = ServerNow();
-    TakeBoxes(root, *h, c);
-    if (!WriteHolder(root, *h))
+    TakeBoxes(*h, c);
+    if (!WriteHolder(*h))
         return;
     TheModel().ListKlSkid.push_back(std::move(h));
     FillCardHolderList(root, int(TheModel().ListKlSkid.size()) - 1);
     ClickBeep();
     MarkReferenceChanged();
-    ClearBoxes(root);
-    Focus(root, "Edit_FIOKientDK");
+    ClearBoxes();
+    Focus(p.Edit_FIOKientDK);
 }
 
 void Button_RedKlientDKClick(QWidget* root) {
     auto& holders = TheModel().ListKlSkid;
     if (holders.empty())
         return;
-    int row = SelectedRowOf(HolderList(root));
+    int row = SelectedRowOf(HolderList());
     if (row < 0)
         row = 0;
-    const CardHolderCheck c =
-        CheckCardHolderEntry(TextIn(root, "Edit_FIOKientDK"), TextIn(root, "Edit_KodKientDK"), row);
-    if (Refused(root, c))
+    const CardPageControls& p = CardControls();
+    const CardHolderCheck c = CheckCardHolderEntry(CardBoxText(p.Edit_FIOKientDK), CardBoxText(p.Edit_KodKientDK), row);
+    if (Refused(c))
         return;
     const AListKlSkid* asked = holders[size_t(row)].get();
     const qint32 id = asked->ID;
@@ -430,7 +547,7 @@ void Button_RedKlientDKClick(QWidget* root) {
     // refreshed meanwhile, so the photo is taken into a copy and the holder
     // found again afterwards.
     AListKlSkid photo = *asked;
-    if (!TakePhoto(root, photo, true))
+    if (!TakePhoto(photo, true))
         return;
     row = RowAgain(holders, id, asked);
     if (row < 0) {
@@ -441,13 +558,13 @@ void Button_RedKlientDKClick(QWidget* root) {
     // the holder as he was.
     AListKlSkid h = *holders[size_t(row)];
     h.Foto = photo.Foto;
-    TakeBoxes(root, h, c);
+    TakeBoxes(h, c);
     CardHolderEdit typed;
     typed.discount = h.Skidka != discountBefore;
     typed.advance = std::fabs(h.Avans - advanceBefore) >= 0.005;
-    typed.photo = h.Foto != photoBefore || TextIn(root, "Edit_FotoKientDK").trimmed() != photoBefore;
+    typed.photo = h.Foto != photoBefore || CardBoxText(p.Edit_FotoKientDK).trimmed() != photoBefore;
     const AListKlSkid* stored = holders[size_t(row)].get();
-    if (!WriteHolder(root, h, typed))
+    if (!WriteHolder(h, typed))
         return;
     // The list may have been loaded again while the database answered.
     row = RowAgain(holders, id, stored);
@@ -465,7 +582,7 @@ void Button_UdalKlientDKClick(QWidget* root) {
     auto& holders = TheModel().ListKlSkid;
     if (holders.empty())
         return;
-    int row = SelectedRowOf(HolderList(root));
+    int row = SelectedRowOf(HolderList());
     if (row < 0)
         row = 0;
     const AListKlSkid* asked = holders[size_t(row)].get();
@@ -489,18 +606,18 @@ void Button_UdalKlientDKClick(QWidget* root) {
     MarkReferenceChanged();
 }
 
-void Button_FotoKientDKClick(QWidget* root) {
-    auto* edit = ChildIn<QLineEdit>(root, "Edit_FotoKientDK");
+void Button_FotoKientDKClick(QWidget*) {
+    QLineEdit* edit = CardControls().Edit_FotoKientDK;
     if (!edit)
         return;
     if (ChooseStaffPicture(edit, nullptr, nullptr))
-        ShowPhoto(root, QImageReader(edit->text()).read());
+        ShowPhoto(QImageReader(edit->text()).read());
     else
-        ShowPhoto(root, QImage());
+        ShowPhoto(QImage());
 }
 
-void Image_BDblClick(QWidget* root) {
-    const int row = SelectedRowOf(HolderList(root));
+void Image_BDblClick(QWidget*) {
+    const int row = SelectedRowOf(HolderList());
     if (row < 0 || row >= int(TheModel().ListKlSkid.size()))
         return;
     const AListKlSkid& h = *TheModel().ListKlSkid[size_t(row)];
@@ -513,7 +630,7 @@ void Image_BDblClick(QWidget* root) {
 }
 
 void ListView_DKColumnClick(QWidget* root, int column) {
-    QTreeWidget* list = HolderList(root);
+    QTreeWidget* list = HolderList();
     const int row = SelectedRowOf(list);
     const QString code =
         row >= 0 && row < int(TheModel().ListKlSkid.size()) ? TheModel().ListKlSkid[size_t(row)]->Kod : QString();
@@ -539,19 +656,19 @@ void ListView_DKColumnClick(QWidget* root, int column) {
 }
 
 namespace {
-double ThresholdBox(QWidget* root) {
-    auto* sum = ChildIn<QDoubleSpinBox>(root, "SpinEdit_SkidNarDK1");
+double ThresholdBox() {
+    const QDoubleSpinBox* sum = CardControls().SpinEdit_SkidNarDK1;
     return sum ? sum->value() : 0;
 }
-int PercentBox(QWidget* root) {
-    auto* pct = ChildIn<QSpinBox>(root, "SpinEdit_SkidNarDK2");
+int PercentBox() {
+    const QSpinBox* pct = CardControls().SpinEdit_SkidNarDK2;
     return pct ? pct->value() : 0;
 }
 // The step at `row` after an add or a save (-1: its threshold is taken).
 void StepStored(QWidget* root, int row) {
     if (row < 0) {
         ShowInfo(UiLine(464)); // "Данная сумма уже есть…"
-        Focus(root, "SpinEdit_SkidNarDK1");
+        Focus(CardControls().SpinEdit_SkidNarDK1);
         return;
     }
     NarSkidStep& step = *TheModel().ListNarSkid[size_t(row)];
@@ -562,20 +679,20 @@ void StepStored(QWidget* root, int row) {
 }
 } // namespace
 
-void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(ThresholdBox(root), PercentBox(root))); }
+void Button_AddNarSkidDKClick(QWidget* root) { StepStored(root, AddCardStep(ThresholdBox(), PercentBox())); }
 
 void Button_RedNarSkidDKClick(QWidget* root) {
     if (TheModel().ListNarSkid.empty())
         return;
-    int row = SelectedRowOf(StepList(root));
+    int row = SelectedRowOf(StepList());
     if (row < 0)
         row = 0;
-    StepStored(root, SaveCardStep(row, ThresholdBox(root), PercentBox(root)));
+    StepStored(root, SaveCardStep(row, ThresholdBox(), PercentBox()));
 }
 
 void Button_UdalNarSkidDKClick(QWidget* root) {
     auto& steps = TheModel().ListNarSkid;
-    int row = SelectedRowOf(StepList(root));
+    int row = SelectedRowOf(StepList());
     if (row < 0 || row >= int(steps.size()))
         return;
     const NarSkidStep* asked = steps[size_t(row)].get();
@@ -607,7 +724,7 @@ void Button_SbrosNarDKClick(QWidget* root) {
     MarkReferenceChanged();
 }
 
-void Button_PoiskDKClick(QWidget* root) {
+void Button_PoiskDKClick(QWidget*) {
     if (TheModel().ListKlSkid.empty())
         return;
     ClickBeep();
@@ -631,7 +748,7 @@ void Button_PoiskDKClick(QWidget* root) {
     const int found = SearchCardHolder(st.SearchText, st.SearchPos);
     if (found >= 0) {
         st.SearchPos = found + 1;
-        ShowReferenceItem(found, HolderList(root));
+        ShowReferenceItem(found, HolderList());
         return;
     }
     // Both boxes carry 15 blanks of their own on each side, within the box's.
@@ -652,8 +769,8 @@ void Button_SpisDKClick(QWidget*) {
         reports->showCardHolderList();
 }
 
-void Button_OtchetDKClick(QWidget* root) {
-    const int row = SelectedRowOf(HolderList(root));
+void Button_OtchetDKClick(QWidget*) {
+    const int row = SelectedRowOf(HolderList());
     if (row < 0 || row >= int(TheModel().ListKlSkid.size()))
         return;
     const QString code = TheModel().ListKlSkid[size_t(row)]->Kod;
@@ -661,9 +778,9 @@ void Button_OtchetDKClick(QWidget* root) {
         reports->showHolderPurchases(code);
 }
 
-void Button_TestEmailDKClick(QWidget* root) {
+void Button_TestEmailDKClick(QWidget*) {
     const Settings& s = TheSettings();
-    const QString address = TextIn(root, "Edit_EmailKientDK").trimmed();
+    const QString address = CardBoxText(CardControls().Edit_EmailKientDK).trimmed();
     // Every mail setting left empty, by its caption on the main page.
     const std::pair<const QString*, int> needed[] = {
         {&s.PNLogin, 1196}, {&s.PNParol, 208}, {&s.PNEmail, 1197}, {&s.PNHost, 1198}};
@@ -678,7 +795,7 @@ void Button_TestEmailDKClick(QWidget* root) {
         return;
     }
     if (address.size() <= 5) {
-        const auto* label = ChildIn<QLabel>(root, "Label_EmailKientDK");
+        const QLabel* label = CardControls().Label_EmailKientDK;
         ShowInfo(ProgramText(ProgramTextId::MailAddressMissing).arg(label ? label->text() : QStringLiteral("E-mail")),
                  true);
         return;
@@ -699,7 +816,7 @@ void Button_PozdrDKClick(QWidget* root) {
 void Button_NovostDKClick(QWidget* root) {
     // The news goes out with the saved mail settings: typed ones not yet
     // saved would not be used.
-    if (MailSettingsTypedNotSaved(root)) {
+    if (MailSettingsTypedNotSaved()) {
         ShowInfo(ProgramText(ProgramTextId::MailSettingsNotSaved).arg(UiLine(UiLineId::MainTab).trimmed()), true);
         return;
     }
@@ -708,35 +825,38 @@ void Button_NovostDKClick(QWidget* root) {
 }
 
 void CheckBox_IspDKClick(QWidget* root) {
-    QWidget* page = ChildIn<QWidget>(root, "TabSheet_DK");
-    if (!page)
-        page = root;
+    const CardPageControls& p = CardControls();
+    QWidget* page = p.TabSheet_DK ? p.TabSheet_DK.data() : root;
     if (!page)
         return;
-    const bool on = TickedIn(root, "CheckBox_IspDK");
+    const bool on = CardBoxTicked(p.CheckBox_IspDK);
+    // Every control of the page, whoever made it (the photo log's camera too).
     for (QWidget* w : page->findChildren<QWidget*>())
-        if (PageControl(w) && w->objectName() != QLatin1String("CheckBox_IspDK"))
+        if (PageControl(w) && w != p.CheckBox_IspDK)
             w->setEnabled(on);
-    const bool accumulative = on && TickedIn(root, "RadioBox_SkidDK2");
-    for (const char* name : {"Button_SbrosNarDK", "SpinEdit_SkidNarDK1", "SpinEdit_SkidNarDK2", "Label_SkidNarDK1",
-                             "Label_SkidNarDK2", "ListView_DKS", "Button_AddNarSkidDK", "Button_RedNarSkidDK",
-                             "Button_UdalNarSkidDK", "CheckBox_SbosAutoNarDK"})
-        EnableControl(root, name, accumulative);
+    const bool accumulative = on && CardBoxTicked(p.RadioBox_SkidDK2);
+    for (const QPointer<QWidget>& w : p.accumulative)
+        EnableCardControl(w, accumulative);
+    for (QWidget* w : std::initializer_list<QWidget*>{p.SpinEdit_SkidNarDK1, p.SpinEdit_SkidNarDK2, p.ListView_DKS,
+                                                      p.CheckBox_SbosAutoNarDK})
+        EnableCardControl(w, accumulative);
     CheckBox_SbosAutoNarDKClick(root);
-    EnableControl(root, "CheckBox_EdinBDDK", on && NetworkTicked(root));
-    EnableControl(root, "Button_FotoSKam", on && TickedIn(root, "Check_VklKamera"));
+    EnableCardControl(p.CheckBox_EdinBDDK, on && NetworkTicked(root));
+    EnableCardControl(p.Button_FotoSKam, on && CardBoxTicked(p.Check_VklKamera));
     CheckBox_ZakrDanDKClick(root);
 }
 
-void CheckBox_ZakrDanDKClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_ZakrDanDK") && TickedIn(root, "CheckBox_IspDK");
-    EnableControl(root, "SpinEdit_ZakrDanSekDK", on);
-    EnableControl(root, "Label_ZakrDanDK", on);
+void CheckBox_ZakrDanDKClick(QWidget*) {
+    const CardPageControls& p = CardControls();
+    const bool on = CardBoxTicked(p.CheckBox_ZakrDanDK) && CardBoxTicked(p.CheckBox_IspDK);
+    EnableCardControl(p.SpinEdit_ZakrDanSekDK, on);
+    EnableCardControl(p.Label_ZakrDanDK, on);
 }
 
-void CheckBox_SbosAutoNarDKClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_SbosAutoNarDK") && TickedIn(root, "CheckBox_IspDK") &&
-                    TickedIn(root, "RadioBox_SkidDK2");
-    EnableControl(root, "RadioBox_SbosNarDK1", on);
-    EnableControl(root, "RadioBox_SbosNarDK2", on);
+void CheckBox_SbosAutoNarDKClick(QWidget*) {
+    const CardPageControls& p = CardControls();
+    const bool on =
+        CardBoxTicked(p.CheckBox_SbosAutoNarDK) && CardBoxTicked(p.CheckBox_IspDK) && CardBoxTicked(p.RadioBox_SkidDK2);
+    EnableCardControl(p.RadioBox_SbosNarDK1, on);
+    EnableCardControl(p.RadioBox_SbosNarDK2, on);
 }

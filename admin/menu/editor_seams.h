@@ -1,26 +1,12 @@
 #pragma once
-// The catalogue-edit marks of the menu editor and the staff list, and the
-// replacements tests put in place of the data-file save and of the state of
-// the Ctrl key.
-#include <functional>
-
-// Each replacement, when set, runs in place of the program's own call; both
-// are empty in the program.
-struct EditorTestSeams {
-    // In place of SaveDataFile without event.
-    std::function<void()> saveDataFile;
-    // In place of the keyboard state of the application: whether Ctrl is held.
-    std::function<bool()> ctrlHeld;
-};
-
-EditorTestSeams& EditorSeamsForTest();
-void ResetEditorTestSeams();
+// The catalogue-edit marks of the menu editor and the staff list, the
+// data-file save of their commands and the state of the Ctrl key.
 
 // Raises SettingsChanged.
 void EditorMarkSettingsChanged();
 // Writes the data file without event.
 void EditorSaveDataFile();
-// Whether Ctrl is held now.
+// Whether Ctrl is held now (the application's keyboard state).
 bool EditorCtrlHeld();
 
 // A catalogue edit: SettingsChanged and PoslChanged raised.

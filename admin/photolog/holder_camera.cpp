@@ -4,6 +4,7 @@
 #include "admin/photolog/snapshot_writer.h"
 #include "admin/settings/settings_controls.h"
 #include "core/base/paths.h"
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/settings/settings.h"
 #include "platform/camera/camera_preview.h"
@@ -17,47 +18,76 @@
 #include <QPointer>
 
 namespace {
-QLabel* Label(QWidget* root, const char* name) { return qobject_cast<QLabel*>(FindIn(root, name)); }
+// The camera's controls of the page, as the last connect took them.
+struct HolderCameraControls {
+    QPointer<QAbstractButton> Check_VklKamera;
+    QPointer<QAbstractButton> Button_FotoSKam;
+    QPointer<QWidget> VideoWindow2;
+    QPointer<QLabel> Image_B;
+    QPointer<QWidget> Image_NotFoto_B;
+    QPointer<QLineEdit> Edit_FotoKientDK;
+};
+HolderCameraControls g_holderCamera;
+KAVIO_PROGRAM_STATE(g_holderCamera, g_holderCamera = HolderCameraControls{});
 
-void ShowHolderPicture(QWidget* root, const QImage& picture) {
-    QLabel* image = Label(root, "Image_B");
-    QWidget* placeholder = FindIn(root, "Image_NotFoto_B");
+void ShowHolderPicture(const HolderCameraControls& c, const QImage& picture) {
     const bool has = !picture.isNull();
-    if (image) {
+    if (QLabel* image = c.Image_B) {
         if (has)
             image->setPixmap(QPixmap::fromImage(picture).scaled(image->size().expandedTo(QSize(64, 64)),
                                                                 Qt::KeepAspectRatio, Qt::SmoothTransformation));
         image->setVisible(has);
     }
-    if (placeholder)
-        placeholder->setVisible(!has);
+    if (c.Image_NotFoto_B)
+        c.Image_NotFoto_B->setVisible(!has);
+}
+
+bool HolderCameraTicked() { return g_holderCamera.Check_VklKamera && g_holderCamera.Check_VklKamera->isChecked(); }
+
+void EnablePhotoButton(bool on) {
+    if (g_holderCamera.Button_FotoSKam)
+        g_holderCamera.Button_FotoSKam->setEnabled(on);
 }
 } // namespace
 
 void ConnectHolderCamera(QWidget* root) {
     if (!root)
         return;
-    if (auto* box = qobject_cast<QAbstractButton*>(FindIn(root, "Check_VklKamera"))) {
-        QObject::connect(box, &QAbstractButton::toggled, root, [root] { Check_VklKameraClick(root); });
-        EnableIn(root, "Button_FotoSKam", box->isChecked());
+    HolderCameraControls& c = g_holderCamera;
+    c.Check_VklKamera = ChildIn<QAbstractButton>(root, "Check_VklKamera");
+    c.Button_FotoSKam = ChildIn<QAbstractButton>(root, "Button_FotoSKam");
+    c.VideoWindow2 = ChildIn<QWidget>(root, "VideoWindow2");
+    c.Image_B = ChildIn<QLabel>(root, "Image_B");
+    c.Image_NotFoto_B = ChildIn<QWidget>(root, "Image_NotFoto_B");
+    c.Edit_FotoKientDK = ChildIn<QLineEdit>(root, "Edit_FotoKientDK");
+    if (c.Check_VklKamera) {
+        QObject::connect(c.Check_VklKamera, &QAbstractButton::toggled, root, [] { Check_VklKameraClick(); });
+        EnablePhotoButton(c.Check_VklKamera->isChecked());
     }
-    ConnectButton(root, "Button_FotoSKam", [root] { Button_FotoSKamClick(root); });
+    if (c.Button_FotoSKam)
+        QObject::connect(c.Button_FotoSKam, &QAbstractButton::clicked, root, [] { Button_FotoSKamClick(); });
 }
 
-void Check_VklKameraClick(QWidget* root) {
-    const bool on = TickedIn(root, "Check_VklKamera");
-    EnableIn(root, "Button_FotoSKam", on);
-    QWidget* window = FindIn(root, "VideoWindow2");
+void HideHolderCameraWindow() {
+    if (g_holderCamera.VideoWindow2)
+        g_holderCamera.VideoWindow2->hide();
+}
+
+void Check_VklKameraClick() {
+    const HolderCameraControls& c = g_holderCamera;
+    const bool on = HolderCameraTicked();
+    EnablePhotoButton(on);
+    QWidget* window = c.VideoWindow2;
     if (!on) {
-        if (QLabel* image = Label(root, "Image_B")) {
+        if (QLabel* image = c.Image_B) {
             image->clear();
             image->hide();
         }
-        if (QWidget* placeholder = FindIn(root, "Image_NotFoto_B"))
-            placeholder->show();
+        if (c.Image_NotFoto_B)
+            c.Image_NotFoto_B->show();
         if (window)
             window->hide();
-        StartCamera(root);
+        StartCamera(true);
         return;
     }
     PhotoLogState& st = ThePhotoLogState();
@@ -78,7 +108,7 @@ void Check_VklKameraClick(QWidget* root) {
     }
 }
 
-void Button_FotoSKamClick(QWidget* root) {
+void Button_FotoSKamClick() {
     if (!GrabFrame())
         return;
     const QImage picture = ThePhotoLogState().ImageFL2;
@@ -90,20 +120,19 @@ void Button_FotoSKamClick(QWidget* root) {
         };
         job.fileName = PhotoFileName(ServerNow());
         job.uniqueName = true; // never another picture of the same second
-        job.freeBytes = PhotoLogSeamsForTest().freeBytes;
-        QPointer<QWidget> page(root);
-        PhotoLogWriter().post(std::move(job), [page, picture](const SnapshotResult& r) {
-            if (!page)
+        // The page may be gone once the picture is written.
+        PhotoLogWriter().post(std::move(job), [page = g_holderCamera, picture](const SnapshotResult& r) {
+            if (!page.Edit_FotoKientDK)
                 return;
             if (r.outcome == SnapshotOutcome::Written) {
-                if (auto* box = qobject_cast<QLineEdit*>(FindIn(page, "Edit_FotoKientDK")))
-                    box->setText(r.path);
+                page.Edit_FotoKientDK->setText(r.path);
                 ShowHolderPicture(page, picture);
             } else {
                 ShowHolderPicture(page, QImage());
             }
         });
     }
-    SetTickedIn(root, "Check_VklKamera", false);
+    if (g_holderCamera.Check_VklKamera)
+        g_holderCamera.Check_VklKamera->setChecked(false);
     ClickBeep();
 }

@@ -5,21 +5,24 @@
 // photo, saves it as JPEG named by the second in the default photo-log
 // folder and puts its full path into the holder's photo box
 // (Edit_FotoKientDK), showing it in Image_B (Image_NotFoto_B when there is
-// none). Every widget is found by its objectName below the given root, so
-// the page only has to hand over its root.
+// none). The page hands over its root once; the controls are taken from
+// it then.
 class QWidget;
 
-// Connects the box and the button found below `root` (the settings tab or
-// the cards page) to the handlers below; the photo button starts disabled
-// while the box is unticked. Call once when the page is built.
+// Takes the camera's controls below `root` (the settings tab or the cards
+// page) and connects the box and the button to the handlers below; the photo
+// button starts disabled while the box is unticked. Call once when the page
+// is built.
 void ConnectHolderCamera(QWidget* root);
+// Hides the card-holder preview (the photo log's preview takes the camera).
+void HideHolderCameraWindow();
 
 // The box's click: while unticked Image_B is hidden and Image_NotFoto_B
 // shown and the photo button disabled. Ticking takes the camera named
 // FotoLogKamera and shows its preview in VideoWindow2; unticking clears the
 // picture and gives the camera back to the photo-log preview.
-void Check_VklKameraClick(QWidget* root);
+void Check_VklKameraClick();
 // The photo button: with a camera, the current frame is saved in the
 // background (the holder's photo box and Image_B follow once it is written),
 // the box "Камера" is unticked and a beep sounds. With no camera: nothing.
-void Button_FotoSKamClick(QWidget* root);
+void Button_FotoSKamClick();

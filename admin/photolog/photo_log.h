@@ -14,22 +14,9 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
-
 class QFont;
 class QWidget;
 class TAForm1;
-
-// What the photo log reaches outside itself: the program's own functions,
-// which tests replace.
-struct PhotoLogTestSeams {
-    std::function<qint64(const QString& folder)> freeBytes; // free bytes of the folder's volume (worker thread)
-    std::function<bool(const QString& path)> openFile;      // the system's picture viewer
-    std::function<void(const QString& text)> statusMessage; // a message in the main window's status bar
-};
-PhotoLogTestSeams& PhotoLogSeamsForTest();
-// The program's own functions back.
-void ResetPhotoLogTestSeams();
 
 struct PhotoLogState {
     qint32 FotoLogKameraIndex = -1; // the camera's index among the video inputs, -1 none
@@ -72,11 +59,12 @@ QString ResolvePhotoLogDir(const QString& configured, const QString& defaultDir,
 QString ResolvePhotoLogFolder(const QString& path, const QString& defaultDir, bool create);
 QString PhotoLogDir();
 
-// The camera: with a camera index of 0 or more the card-holder preview
-// (VideoWindow2 below `root`) is hidden, the camera started with its preview
-// in VideoWindow1 and its first frame taken into ImageFL2. A camera that
-// does not start switches the photo log off.
-void StartCamera(QWidget* root = nullptr);
+// The camera: with a camera index of 0 or more the camera is started and its
+// first frame taken into ImageFL2; `onThePages` also hides the card-holder
+// preview (VideoWindow2) and shows the camera in the settings' photo-log
+// preview (VideoWindow1). A camera that does not start switches the photo
+// log off.
+void StartCamera(bool onThePages = false);
 // The camera is missing or failed: off for the run, said in the status bar
 // while photo logging is on.
 void CameraOff(const QString& name);

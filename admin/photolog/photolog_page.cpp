@@ -2,6 +2,7 @@
 
 #include "admin/photolog/photo_log.h"
 #include "admin/settings/settings_controls.h"
+#include "core/base/program_state.h"
 #include "core/settings/settings.h"
 #include "platform/camera/camera_preview.h"
 #include "platform/camera/camera_source.h"
@@ -11,10 +12,75 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
+#include <QUrl>
 
-namespace {} // namespace
+#include <initializer_list>
+#include <vector>
+
+namespace {
+// The photo-log controls of the Administrator page, as its last build made
+// them. The preview and "Показать" are made here; the rest of the group is
+// made by the page and taken once, when the handlers are connected.
+struct PhotoLogControls {
+    QPointer<CameraPreview> VideoWindow1;
+    QPointer<QAbstractButton> Button_PokFotoLog;
+    QPointer<QAbstractButton> CheckBox_VestiLog;
+    QPointer<QAbstractButton> CheckBox_VestiFotoLog;
+    QPointer<QAbstractButton> RadioBox_FotoLog0;
+    QPointer<QAbstractButton> RadioBox_FotoLog1;
+    QPointer<QComboBox> ComboBox_FotoLogKamera;
+    QPointer<QLineEdit> Edit_FotoLogMesto;
+    QPointer<QAbstractButton> Button_FotoLogMesto;
+    // Enabled with the event log (besides CheckBox_VestiFotoLog), with photo
+    // logging (besides the list, the folder box and button, the preview and
+    // "Показать"), and with photo logging by motion.
+    std::vector<QPointer<QWidget>> withLog;
+    std::vector<QPointer<QWidget>> withPhotos;
+    std::vector<QPointer<QWidget>> withMotion;
+};
+PhotoLogControls g_photoLogControls;
+KAVIO_PROGRAM_STATE(g_photoLogControls, g_photoLogControls = PhotoLogControls{});
+
+template <typename T>
+QPointer<T> TakePhotoLogControl(QWidget* root, const char* name) {
+    return QPointer<T>(ChildIn<T>(root, name));
+}
+
+std::vector<QPointer<QWidget>> TakePhotoLogControls(QWidget* root, std::initializer_list<const char*> names) {
+    std::vector<QPointer<QWidget>> out;
+    for (const char* name : names)
+        out.emplace_back(TakePhotoLogControl<QWidget>(root, name));
+    return out;
+}
+
+bool PhotoLogBoxTicked(const QAbstractButton* b) { return b && b->isChecked(); }
+
+void EnablePhotoLogControl(QWidget* w, bool on) {
+    if (w)
+        w->setEnabled(on);
+}
+
+void EnablePhotoLogControls(const std::vector<QPointer<QWidget>>& widgets, bool on) {
+    for (QWidget* w : widgets)
+        EnablePhotoLogControl(w, on);
+}
+
+// Photo logging ticked on by the user: without a camera it takes no
+// pictures, and the status bar says so.
+void PhotoLogTickedClick() {
+    const PhotoLogControls& c = g_photoLogControls;
+    if (!PhotoLogBoxTicked(c.CheckBox_VestiLog) || !PhotoLogBoxTicked(c.CheckBox_VestiFotoLog))
+        return;
+    QComboBox* list = c.ComboBox_FotoLogKamera;
+    const QString name = list && list->currentIndex() >= 0 ? list->currentText() : QString();
+    if (name.isEmpty() || !Camera().cameras().contains(name))
+        SayNoCamera(name);
+}
+} // namespace
 
 void BuildPhotoLogPreview(QBoxLayout* into) {
     QBoxLayout* row = AddRow(into);
@@ -22,42 +88,34 @@ void BuildPhotoLogPreview(QBoxLayout* into) {
     preview->setObjectName(QStringLiteral("VideoWindow1"));
     preview->setFixedSize(240, 180); // 4:3, as most cameras
     row->addWidget(preview, 0, Qt::AlignTop);
-    row->setAlignment(AddButton(row, "Button_PokFotoLog"), Qt::AlignTop);
+    QPushButton* show = AddButton(row, "Button_PokFotoLog");
+    row->setAlignment(show, Qt::AlignTop);
+    g_photoLogControls.VideoWindow1 = preview;
+    g_photoLogControls.Button_PokFotoLog = show;
 }
 
-void CheckBox_VestiLogClick(QWidget* root) {
-    const bool log = TickedIn(root, "CheckBox_VestiLog");
-    EnableIn(root, {"Label_VestiLog", "SpinEdit_VestiLogD", "CheckBox_VestiFotoLog"}, log);
-    const bool photos = log && TickedIn(root, "CheckBox_VestiFotoLog");
-    EnableIn(root,
-             {"RadioBox_FotoLog0", "RadioBox_FotoLog1", "ComboBox_FotoLogKamera", "Label_FotoLogKamera",
-              "Edit_FotoLogMesto", "Label_FotoLogMesto", "Button_FotoLogMesto", "Button_PokFotoLog", "VideoWindow1"},
-             photos);
-    if (QWidget* preview = FindIn(root, "VideoWindow1"))
-        preview->setVisible(photos);
-    const bool motion = photos && TickedIn(root, "RadioBox_FotoLog1");
-    EnableIn(root,
-             {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2", "Label_FotoLogChustv",
-              "TrackEdit_FotoLogChustv"},
-             motion);
+QWidget* PhotoLogPreview() { return g_photoLogControls.VideoWindow1; }
+
+void CheckBox_VestiLogClick() {
+    const PhotoLogControls& c = g_photoLogControls;
+    const bool log = PhotoLogBoxTicked(c.CheckBox_VestiLog);
+    EnablePhotoLogControls(c.withLog, log);
+    EnablePhotoLogControl(c.CheckBox_VestiFotoLog, log);
+    const bool photos = log && PhotoLogBoxTicked(c.CheckBox_VestiFotoLog);
+    EnablePhotoLogControls(c.withPhotos, photos);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.RadioBox_FotoLog0, c.RadioBox_FotoLog1,
+                                                      c.ComboBox_FotoLogKamera, c.Edit_FotoLogMesto,
+                                                      c.Button_FotoLogMesto, c.Button_PokFotoLog, c.VideoWindow1})
+        EnablePhotoLogControl(w, photos);
+    if (c.VideoWindow1)
+        c.VideoWindow1->setVisible(photos);
+    EnablePhotoLogControls(c.withMotion, photos && PhotoLogBoxTicked(c.RadioBox_FotoLog1));
 }
 
-namespace {
-// Photo logging ticked on by the user: without a camera it takes no
-// pictures, and the status bar says so.
-void PhotoLogTickedClick(QWidget* root) {
-    if (!TickedIn(root, "CheckBox_VestiLog") || !TickedIn(root, "CheckBox_VestiFotoLog"))
-        return;
-    auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
-    const QString name = list && list->currentIndex() >= 0 ? list->currentText() : QString();
-    if (name.isEmpty() || !Camera().cameras().contains(name))
-        SayNoCamera(name);
-}
-} // namespace
-
-void ComboBox_FotoLogKameraChange(QWidget* root) {
-    auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera"));
-    if (!list || !TickedIn(root, "CheckBox_VestiLog") || !TickedIn(root, "CheckBox_VestiFotoLog") ||
+void ComboBox_FotoLogKameraChange() {
+    const PhotoLogControls& c = g_photoLogControls;
+    QComboBox* list = c.ComboBox_FotoLogKamera;
+    if (!list || !PhotoLogBoxTicked(c.CheckBox_VestiLog) || !PhotoLogBoxTicked(c.CheckBox_VestiFotoLog) ||
         list->currentIndex() < 0)
         return;
     const QString name = list->currentText();
@@ -67,11 +125,11 @@ void ComboBox_FotoLogKameraChange(QWidget* root) {
         return;
     ThePhotoLogState().FotoLogKameraIndex = index;
     ThePhotoLogState().cameraName = name;
-    StartCamera(root);
+    StartCamera(true);
 }
 
-void Button_FotoLogMestoClick(QWidget* root) {
-    auto* edit = qobject_cast<QLineEdit*>(FindIn(root, "Edit_FotoLogMesto"));
+void Button_FotoLogMestoClick() {
+    QLineEdit* edit = g_photoLogControls.Edit_FotoLogMesto;
     if (!edit)
         return;
     const QString start = edit->text().size() > 2 ? ConfiguredFolderPath(edit->text()) : PhotoLogDir();
@@ -83,28 +141,42 @@ void Button_FotoLogMestoClick(QWidget* root) {
 void Button_PokFotoLogClick() {
     const QDir folder(PhotoLogDir());
     const QStringList pictures = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    if (!pictures.isEmpty() && PhotoLogSeamsForTest().openFile)
-        PhotoLogSeamsForTest().openFile(folder.filePath(pictures.first()));
+    if (!pictures.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder.filePath(pictures.first())));
     ClickBeep();
 }
 
 void ConnectPhotoLogHandlers(QWidget* root) {
-    for (const char* name : {"CheckBox_VestiLog", "CheckBox_VestiFotoLog", "RadioBox_FotoLog0", "RadioBox_FotoLog1"})
-        if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
-            QObject::connect(b, &QAbstractButton::toggled, root, [root] { CheckBox_VestiLogClick(root); });
-    for (const char* name : {"CheckBox_VestiLog", "CheckBox_VestiFotoLog"})
-        if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
-            QObject::connect(b, &QAbstractButton::clicked, root, [root] { PhotoLogTickedClick(root); });
-    if (auto* list = qobject_cast<QComboBox*>(FindIn(root, "ComboBox_FotoLogKamera")))
-        QObject::connect(list, &QComboBox::activated, root, [root] { ComboBox_FotoLogKameraChange(root); });
-    ConnectButton(root, "Button_FotoLogMesto", [root] { Button_FotoLogMestoClick(root); });
-    ConnectButton(root, "Button_PokFotoLog", [] { Button_PokFotoLogClick(); });
+    PhotoLogControls& c = g_photoLogControls;
+    c.CheckBox_VestiLog = TakePhotoLogControl<QAbstractButton>(root, "CheckBox_VestiLog");
+    c.CheckBox_VestiFotoLog = TakePhotoLogControl<QAbstractButton>(root, "CheckBox_VestiFotoLog");
+    c.RadioBox_FotoLog0 = TakePhotoLogControl<QAbstractButton>(root, "RadioBox_FotoLog0");
+    c.RadioBox_FotoLog1 = TakePhotoLogControl<QAbstractButton>(root, "RadioBox_FotoLog1");
+    c.ComboBox_FotoLogKamera = TakePhotoLogControl<QComboBox>(root, "ComboBox_FotoLogKamera");
+    c.Edit_FotoLogMesto = TakePhotoLogControl<QLineEdit>(root, "Edit_FotoLogMesto");
+    c.Button_FotoLogMesto = TakePhotoLogControl<QAbstractButton>(root, "Button_FotoLogMesto");
+    c.withLog = TakePhotoLogControls(root, {"Label_VestiLog", "SpinEdit_VestiLogD"});
+    c.withPhotos = TakePhotoLogControls(root, {"Label_FotoLogKamera", "Label_FotoLogMesto"});
+    c.withMotion = TakePhotoLogControls(root, {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2",
+                                               "Label_FotoLogChustv", "TrackEdit_FotoLogChustv"});
+    for (QAbstractButton* b : {c.CheckBox_VestiLog, c.CheckBox_VestiFotoLog, c.RadioBox_FotoLog0, c.RadioBox_FotoLog1})
+        if (b)
+            QObject::connect(b, &QAbstractButton::toggled, root, [] { CheckBox_VestiLogClick(); });
+    for (QAbstractButton* b : {c.CheckBox_VestiLog, c.CheckBox_VestiFotoLog})
+        if (b)
+            QObject::connect(b, &QAbstractButton::clicked, root, [] { PhotoLogTickedClick(); });
+    if (c.ComboBox_FotoLogKamera)
+        QObject::connect(c.ComboBox_FotoLogKamera, &QComboBox::activated, root, [] { ComboBox_FotoLogKameraChange(); });
+    if (c.Button_FotoLogMesto)
+        QObject::connect(c.Button_FotoLogMesto, &QAbstractButton::clicked, root, [] { Button_FotoLogMestoClick(); });
+    if (c.Button_PokFotoLog)
+        QObject::connect(c.Button_PokFotoLog, &QAbstractButton::clicked, root, [] { Button_PokFotoLogClick(); });
 }
 
-void RunPhotoLogHandlers(QWidget* root) {
-    CheckBox_VestiLogClick(root);
+void RunPhotoLogHandlers(QWidget*) {
+    CheckBox_VestiLogClick();
     // The camera of the photo log (errors leave the page as it is filled).
     try {
-        StartCamera(root);
+        StartCamera(true);
     } catch (...) {}
 }

@@ -1,6 +1,7 @@
 #include "admin/photolog/snapshot_writer.h"
 
 #include "core/base/program_state.h"
+#include "platform/desktop/disk_space.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,16 +13,10 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QPainter>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <atomic>
-
-qint64 SystemFreeBytes(const QString& folder) {
-    QStorageInfo info(folder);
-    return info.isValid() ? info.bytesAvailable() : -1;
-}
 
 bool EnoughFreeSpace(qint64 freeBytes) { return freeBytes >= 0 && freeBytes / 1048576 > 100; }
 
@@ -58,8 +53,7 @@ SnapshotResult WriteSnapshot(const SnapshotJob& job) {
     if (folder.isEmpty() || job.picture.isNull())
         return r;
     r.path = QDir(folder).filePath(job.fileName);
-    const FreeBytesFunction freeBytes = job.freeBytes ? job.freeBytes : SystemFreeBytes;
-    if (!EnoughFreeSpace(freeBytes(folder))) {
+    if (!EnoughFreeSpace(FreeDiskBytes(folder))) {
         r.outcome = SnapshotOutcome::LowSpace;
         return r;
     }

@@ -6,7 +6,8 @@
 // first picture of a second is kept). Nothing is written beside it: the
 // JPEG goes to a temporary file of the folder (without a name at all where
 // the system allows it) that takes the picture's name in one rename, so a
-// picture is whole or not there.
+// picture is whole or not there. The free space is the disk's
+// (FreeDiskBytes), asked on the worker thread.
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -15,12 +16,6 @@
 #include <memory>
 
 class QObject;
-
-// The free bytes of the volume that holds a folder (-1 when unknown). Called
-// on the worker thread.
-using FreeBytesFunction = std::function<qint64(const QString& folder)>;
-// The system's answer: QStorageInfo of the folder.
-qint64 SystemFreeBytes(const QString& folder);
 
 // More than 100 MB free (free bytes / 1048576 above 100).
 bool EnoughFreeSpace(qint64 freeBytes);
@@ -36,7 +31,6 @@ struct SnapshotJob {
     // nothing; with uniqueName (a card holder's photo) the new picture takes
     // the name with "_2", "_3", ... before the extension instead.
     bool uniqueName = false;
-    FreeBytesFunction freeBytes;
 };
 
 enum class SnapshotOutcome {

@@ -24,6 +24,8 @@
 #include "admin/admin_touch_input.h"
 #include "platform/desktop/picture_file.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -384,7 +386,9 @@ void ApplyStaffListLanguage() {
 
 void RegisterStaffList() {
     TAForm1* form = AForm1();
-    if (form && !form->findChild<QObject*>(QStringLiteral("StaffWidgetsHolder")))
+    if (form && std::none_of(form->children().cbegin(), form->children().cend(), [](const QObject* child) {
+            return dynamic_cast<const StaffWidgetsHolder*>(child) != nullptr;
+        }))
         Build(form);
     if (!RefHooks().fillStaffCombo)
         RefHooks().fillStaffCombo = [] { FillHallStaffCombo(); };

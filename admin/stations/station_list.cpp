@@ -7,6 +7,7 @@
 #include "admin/settings/settings_page.h"
 #include "admin/stations/station_rules.h"
 #include "core/base/paths.h"
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/station_db.h"
@@ -29,29 +30,58 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace {
 
-QTreeWidget* StationTree(QWidget* root) { return ChildIn<QTreeWidget>(root, "ListViewKuh"); }
+// The list and its editors as the last build of the panel made them, and
+// the kitchen page's boxes the list uses (the colour box and the four sound
+// boxes), taken from the page when the handlers are connected.
+struct StationPanel {
+    QPointer<StationTreeWidget> ListViewKuh;
+    QPointer<QLineEdit> Edit_OtvKuh;
+    QPointer<ColorButton> Color_Kuh;
+    QPointer<QLineEdit> Edit_IspCvKuhPar;
+    QPointer<QPushButton> Button_Kuh_Print;
+    QPointer<QLineEdit> Edit_Fail_OtK;
+    QPointer<QPushButton> Button_Fail_OtK;
+    QPointer<QPushButton> Button_Kuh_Dobav;
+    QPointer<QPushButton> Button_Kuh_Korrk;
+    QPointer<QPushButton> Button_Kuh_Udal;
+    QPointer<QCheckBox> CheckBox_IspCvKuh;
+    QPointer<QLineEdit> Edit_FZvukKuh[4];
+};
+StationPanel g_stationPanel;
+KAVIO_PROGRAM_STATE(g_stationPanel, g_stationPanel = StationPanel{});
 
-void FocusName(QWidget* root) {
-    if (auto* e = ChildIn<QLineEdit>(root, "Edit_OtvKuh"))
+QTreeWidget* StationTree() { return g_stationPanel.ListViewKuh; }
+
+QString StationBoxText(const QLineEdit* edit) { return edit ? edit->text() : QString(); }
+void SetStationBoxText(QLineEdit* edit, const QString& text) {
+    if (edit)
+        edit->setText(text);
+}
+
+void FocusName() {
+    if (QLineEdit* e = g_stationPanel.Edit_OtvKuh)
         e->setFocus();
 }
 
-bool ColoursTicked(QWidget* root) { return TickedIn(root, "CheckBox_IspCvKuh"); }
+bool ColoursTicked() { return g_stationPanel.CheckBox_IspCvKuh && g_stationPanel.CheckBox_IspCvKuh->isChecked(); }
 
-StationEntry EntryOf(QWidget* root) {
+StationEntry EntryOf() {
+    const StationPanel& p = g_stationPanel;
     StationEntry e;
-    e.name = TextIn(root, "Edit_OtvKuh");
-    if (auto* c = ChildIn<ColorButton>(root, "Color_Kuh"))
-        e.color = c->color();
-    e.password = TextIn(root, "Edit_IspCvKuhPar");
-    e.templateFile = TextIn(root, "Edit_Fail_OtK");
+    e.name = StationBoxText(p.Edit_OtvKuh);
+    if (p.Color_Kuh)
+        e.color = p.Color_Kuh->color();
+    e.password = StationBoxText(p.Edit_IspCvKuhPar);
+    e.templateFile = StationBoxText(p.Edit_Fail_OtK);
     return e;
 }
 
@@ -90,14 +120,13 @@ void StationTreeWidget::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
     if (from >= 0)
-        ListViewKuhDragDrop(window(), from, to);
+        ListViewKuhDragDrop(from, to);
 }
 
 void FillStationList(QTreeWidget* list, int select) {
     if (!list)
         return;
-    QWidget* root = list->window();
-    const bool colours = StationColoursOn(ColoursTicked(root));
+    const bool colours = StationColoursOn(ColoursTicked());
     const auto& stations = TheModel().ListKuh;
     list->clear();
     for (int i = 0; i < int(stations.size()); ++i) {
@@ -120,85 +149,93 @@ void FillStationList(QTreeWidget* list, int select) {
 void BuildStationPanel(QWidget* place) {
     auto* body = new QVBoxLayout(place);
     body->setContentsMargins(0, 0, 0, 0);
-    auto* list = new StationTreeWidget(place);
-    list->setObjectName(QStringLiteral("ListViewKuh"));
-    list->setMinimumHeight(120);
-    body->addWidget(list);
+    StationPanel p;
+    p.ListViewKuh = new StationTreeWidget(place);
+    p.ListViewKuh->setObjectName(QStringLiteral("ListViewKuh"));
+    p.ListViewKuh->setMinimumHeight(120);
+    body->addWidget(p.ListViewKuh);
 
     QBoxLayout* row = AddRow(body);
     AddLabel(row, "Label_OtvKuh", QStringLiteral("Ответственный"));
-    AddEdit(row, "Edit_OtvKuh");
-    ColorButton* colour = AddColor(row, "Color_Kuh", QStringLiteral("Цвет"));
-    colour->setColor(16777215);
+    p.Edit_OtvKuh = AddEdit(row, "Edit_OtvKuh");
+    p.Color_Kuh = AddColor(row, "Color_Kuh", QStringLiteral("Цвет"));
+    p.Color_Kuh->setColor(16777215);
     row = AddRow(body);
     AddLabel(row, "Label_IspCvKuhPar", QStringLiteral("Пароль"));
-    AddEdit(row, "Edit_IspCvKuhPar")->setEchoMode(QLineEdit::Password);
-    AddButton(row, "Button_Kuh_Print", QStringLiteral("Выбор принтера"));
+    p.Edit_IspCvKuhPar = AddEdit(row, "Edit_IspCvKuhPar");
+    p.Edit_IspCvKuhPar->setEchoMode(QLineEdit::Password);
+    p.Button_Kuh_Print = AddButton(row, "Button_Kuh_Print", QStringLiteral("Выбор принтера"));
     row = AddRow(body);
     AddLabel(row, "Label_Fail_OtK", QStringLiteral("Чек для кухни"));
-    AddEdit(row, "Edit_Fail_OtK");
-    AddButton(row, "Button_Fail_OtK", QStringLiteral("Файл"));
+    p.Edit_Fail_OtK = AddEdit(row, "Edit_Fail_OtK");
+    p.Button_Fail_OtK = AddButton(row, "Button_Fail_OtK", QStringLiteral("Файл"));
     row = AddRow(body);
-    AddButton(row, "Button_Kuh_Dobav", QStringLiteral("Добавить"));
-    AddButton(row, "Button_Kuh_Korrk", QStringLiteral("Редактировать"));
-    AddButton(row, "Button_Kuh_Udal", QStringLiteral("Удалить"));
+    p.Button_Kuh_Dobav = AddButton(row, "Button_Kuh_Dobav", QStringLiteral("Добавить"));
+    p.Button_Kuh_Korrk = AddButton(row, "Button_Kuh_Korrk", QStringLiteral("Редактировать"));
+    p.Button_Kuh_Udal = AddButton(row, "Button_Kuh_Udal", QStringLiteral("Удалить"));
+    g_stationPanel = std::move(p);
 }
 
 void ConnectStationHandlers(QWidget* root) {
-    auto click = [root](const char* name, void (*handler)(QWidget*)) {
-        if (auto* b = ChildIn<QPushButton>(root, name))
-            QObject::connect(b, &QPushButton::clicked, root, [root, handler] { handler(root); });
-    };
-    click("Button_Kuh_Dobav", &Button_Kuh_DobavClick);
-    click("Button_Kuh_Korrk", &Button_Kuh_KorrkClick);
-    click("Button_Kuh_Udal", &Button_Kuh_UdalClick);
-    click("Button_Kuh_Print", &Button_Kuh_PrintClick);
-    click("Button_Fail_OtK", &Button_Fail_OtKClick);
-    if (QTreeWidget* list = StationTree(root)) {
+    StationPanel& p = g_stationPanel;
+    p.CheckBox_IspCvKuh = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh");
+    const char* const sounds[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+    for (int i = 0; i < 4; ++i)
+        p.Edit_FZvukKuh[i] = ChildIn<QLineEdit>(root, sounds[i]);
+    const std::pair<QPushButton*, void (*)()> clicks[] = {{p.Button_Kuh_Dobav, &Button_Kuh_DobavClick},
+                                                          {p.Button_Kuh_Korrk, &Button_Kuh_KorrkClick},
+                                                          {p.Button_Kuh_Udal, &Button_Kuh_UdalClick},
+                                                          {p.Button_Kuh_Print, &Button_Kuh_PrintClick},
+                                                          {p.Button_Fail_OtK, &Button_Fail_OtKClick}};
+    for (const auto& [button, handler] : clicks)
+        if (button)
+            QObject::connect(button, &QPushButton::clicked, root, handler);
+    if (QTreeWidget* list = StationTree()) {
         QObject::connect(list, &QTreeWidget::itemClicked, root,
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
         QObject::connect(list->header(), &QHeaderView::sectionClicked, root,
-                         [root](int column) { ListViewKuhColumnClick(root, column); });
+                         [](int column) { ListViewKuhColumnClick(column); });
     }
-    if (auto* box = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh"))
-        QObject::connect(box, &QCheckBox::toggled, root,
-                         [root] { FillStationList(StationTree(root), SelectedRowOf(StationTree(root))); });
+    if (p.CheckBox_IspCvKuh)
+        QObject::connect(p.CheckBox_IspCvKuh, &QCheckBox::toggled, root,
+                         [] { FillStationList(StationTree(), SelectedRowOf(StationTree())); });
 }
 
-void Button_Kuh_DobavClick(QWidget* root) {
-    const StationCheck check = CheckStationEntry(TextIn(root, "Edit_OtvKuh"), -1);
+void Button_Kuh_DobavClick() {
+    const StationPanel& p = g_stationPanel;
+    const StationCheck check = CheckStationEntry(StationBoxText(p.Edit_OtvKuh), -1);
     if (check.uiLine != 0) {
         ShowInfo(check.message);
-        FocusName(root);
+        FocusName();
         return;
     }
-    const int index = AddStation(EntryOf(root), ColoursTicked(root));
+    const int index = AddStation(EntryOf(), ColoursTicked());
     AListKuh& k = *TheModel().ListKuh[size_t(index)];
     WriteToDb([&] { StoreStationRow(k, index + 1); });
-    FillStationList(StationTree(root), index);
-    for (const char* name : {"Edit_OtvKuh", "Edit_IspCvKuhPar", "Edit_Fail_OtK"})
-        SetTextIn(root, name, QString());
-    FocusName(root);
+    FillStationList(StationTree(), index);
+    for (QLineEdit* edit : {p.Edit_OtvKuh, p.Edit_IspCvKuhPar, p.Edit_Fail_OtK})
+        SetStationBoxText(edit, QString());
+    FocusName();
     ClickBeep();
     MarkReferenceChanged();
 }
 
-void Button_Kuh_KorrkClick(QWidget* root) {
+void Button_Kuh_KorrkClick() {
     if (TheModel().ListKuh.empty())
         return;
-    QTreeWidget* list = StationTree(root);
+    QTreeWidget* list = StationTree();
     const int row = SelectedRowOf(list);
     if (row < 0) {
-        Button_Kuh_DobavClick(root);
+        Button_Kuh_DobavClick();
         return;
     }
-    const StationCheck check = CheckStationEntry(TextIn(root, "Edit_OtvKuh"), row);
+    const StationCheck check = CheckStationEntry(StationBoxText(g_stationPanel.Edit_OtvKuh), row);
     if (check.uiLine != 0) {
         ShowInfo(check.message);
-        FocusName(root);
+        FocusName();
         return;
     }
-    SaveStation(row, EntryOf(root), ColoursTicked(root));
+    SaveStation(row, EntryOf(), ColoursTicked());
     AListKuh& k = *TheModel().ListKuh[size_t(row)];
     WriteToDb([&] { StoreStationRow(k, row + 1); });
     FillStationList(list, row);
@@ -206,8 +243,8 @@ void Button_Kuh_KorrkClick(QWidget* root) {
     MarkReferenceChanged();
 }
 
-void Button_Kuh_UdalClick(QWidget* root) {
-    QTreeWidget* list = StationTree(root);
+void Button_Kuh_UdalClick() {
+    QTreeWidget* list = StationTree();
     const int row = SelectedRowOf(list);
     if (row < 0 || row >= int(TheModel().ListKuh.size()))
         return;
@@ -231,13 +268,13 @@ void Button_Kuh_UdalClick(QWidget* root) {
     ClickBeep();
 }
 
-void Button_Kuh_PrintClick(QWidget* root) {
+void Button_Kuh_PrintClick() {
     TheStationState().PrinterKuh = ChoosePrinter(TheStationState().PrinterKuh);
-    ShowChosenPrinter(ChildIn<QWidget>(root, "Button_Kuh_Print"), TheStationState().PrinterKuh);
+    ShowChosenPrinter(g_stationPanel.Button_Kuh_Print, TheStationState().PrinterKuh);
 }
 
-void Button_Fail_OtKClick(QWidget* root) {
-    const QString current = TextIn(root, "Edit_Fail_OtK").trimmed();
+void Button_Fail_OtKClick() {
+    const QString current = StationBoxText(g_stationPanel.Edit_Fail_OtK).trimmed();
     QString start = TheStationState().templateFolder;
     if (!current.isEmpty()) {
         const QString name = QDir::fromNativeSeparators(current);
@@ -250,11 +287,11 @@ void Button_Fail_OtKClick(QWidget* root) {
     TheStationState().templateFolder = QFileInfo(file).absolutePath();
     const QString stored = CopyStationTemplate(file);
     if (!stored.isEmpty())
-        SetTextIn(root, "Edit_Fail_OtK", stored);
+        SetStationBoxText(g_stationPanel.Edit_Fail_OtK, stored);
 }
 
-void ListViewKuhColumnClick(QWidget* root, int column) {
-    QTreeWidget* list = StationTree(root);
+void ListViewKuhColumnClick(int column) {
+    QTreeWidget* list = StationTree();
     if (!list)
         return;
     list->setEnabled(false);
@@ -264,12 +301,12 @@ void ListViewKuhColumnClick(QWidget* root, int column) {
         FillStationList(list, -1);
 }
 
-void ListViewKuhDragDrop(QWidget* root, int from, int to) {
+void ListViewKuhDragDrop(int from, int to) {
     if (!MoveStation(from, to))
         return;
     const int at = to < 0 || to >= int(TheModel().ListKuh.size()) ? int(TheModel().ListKuh.size()) - 1 : to;
     WriteToDb([] { StoreStationPositions(); });
-    FillStationList(StationTree(root), at);
+    FillStationList(StationTree(), at);
     MarkReferenceChanged();
 }
 
@@ -300,12 +337,11 @@ void OpenSoundDialogPlayButtonClick(QFileDialog& dialog) {
         PlaySoundFile(file);
 }
 
-void ChooseKitchenSoundFile(QWidget* root, int n) {
-    static const char* const edits[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+void ChooseKitchenSoundFile(QWidget*, int n) {
     if (n < 1 || n > 4)
         return;
-    const char* edit = edits[n - 1];
-    const QString current = TextIn(root, edit).trimmed();
+    QLineEdit* edit = g_stationPanel.Edit_FZvukKuh[n - 1];
+    const QString current = StationBoxText(edit).trimmed();
     QString start = KitchenSoundFolder(current);
     if (!current.isEmpty())
         start += u'/' + QFileInfo(QDir::fromNativeSeparators(current)).fileName();
@@ -316,5 +352,5 @@ void ChooseKitchenSoundFile(QWidget* root, int n) {
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     TheStationState().soundFolder = QFileInfo(file).absolutePath();
-    SetTextIn(root, edit, KitchenSoundName(file));
+    SetStationBoxText(edit, KitchenSoundName(file));
 }

@@ -23,7 +23,8 @@ protected:
 
 // Builds the list and its editors into `place` (the kitchen page's spot).
 void BuildStationPanel(QWidget* place);
-// Connects the buttons and the list below root.
+// Connects the buttons and the list of the last build, and takes the kitchen
+// page's colour box (CheckBox_IspCvKuh) and sound boxes below root.
 void ConnectStationHandlers(QWidget* root);
 
 // The rows of the list from ListKuh, with the row colours; the selection at
@@ -31,14 +32,14 @@ void ConnectStationHandlers(QWidget* root);
 void FillStationList(QTreeWidget* list, int select = -1);
 
 // The button handlers (also for tests).
-void Button_Kuh_DobavClick(QWidget* root);
-void Button_Kuh_KorrkClick(QWidget* root);
-void Button_Kuh_UdalClick(QWidget* root);
-void Button_Kuh_PrintClick(QWidget* root);
-void Button_Fail_OtKClick(QWidget* root);
-void ListViewKuhColumnClick(QWidget* root, int column);
+void Button_Kuh_DobavClick();
+void Button_Kuh_KorrkClick();
+void Button_Kuh_UdalClick();
+void Button_Kuh_PrintClick();
+void Button_Fail_OtKClick();
+void ListViewKuhColumnClick(int column);
 // The drop of row `from` onto row `to` (-1: below the last row).
-void ListViewKuhDragDrop(QWidget* root, int from, int to);
+void ListViewKuhDragDrop(int from, int to);
 // Picks kitchen sound `n` (1..4) into its box.
 void ChooseKitchenSoundFile(QWidget* root, int n);
 // The sound dialog `OpenSoundDialog`, titled `title`, at the file `start`: the

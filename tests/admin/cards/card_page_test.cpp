@@ -8,8 +8,11 @@
 #include "admin/photolog/snapshot_writer.h"
 #include "core/base/clock.h"
 #include "core/base/paths.h"
+#include "core/model/exchange.h"
 #include "platform/camera/fake_camera_source.h"
+#include "platform/desktop/disk_space.h"
 #include "shell/lang/program_texts.h"
+#include "shell/picture_viewer.h"
 #include "shell/screen_keyboard.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -482,6 +486,28 @@ TEST_F(CardPageTest, AChosenPhotoIsStoredScaledAndAFileOfThatNameIsReplacedOnlyO
     EXPECT_TRUE(QFile::exists(ThePaths().FotoDirBS + "guest.jpg"));
 }
 
+// A double click on the mark of a missing photo chooses the photo file as
+// the file button does; on a holder's photo it opens the photo viewer.
+TEST_F(CardPageTest, DoubleClicksOnThePhotoChooseItsFileAndViewIt) {
+    QTemporaryDir pictures;
+    QImage photo(300, 400, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    const QString chosen = pictures.filePath("guest.jpg");
+    ASSERT_TRUE(photo.save(chosen, "JPEG"));
+    dialogs->files = {chosen};
+    QTest::mouseDClick(w<QWidget>("Image_NotFoto_B"), Qt::LeftButton);
+    EXPECT_EQ(edit("Edit_FotoKientDK")->text(), chosen);
+    EXPECT_TRUE(w<QWidget>("Image_B")->isVisibleTo(root));
+    addHolder(QStringLiteral("Гость Первый"), QStringLiteral("11111"));
+    pick(holders, 0);
+    ASSERT_TRUE(w<QWidget>("Image_B")->isVisibleTo(root));
+    TheDialogExchange().DialogMode = 0;
+    QTest::mouseDClick(w<QWidget>("Image_B"), Qt::LeftButton);
+    EXPECT_EQ(TheDialogExchange().DialogMode, ViewerCardHolder);
+    EXPECT_EQ(TheDialogExchange().DialogId, TheModel().ListKlSkid[0]->ID);
+    EXPECT_EQ(TheDialogExchange().DialogText, QStringLiteral("Гость Первый"));
+}
+
 TEST_F(CardPageTest, ThePageEnablesItsControlsByTheOptions) {
     auto enabled = [this](const char* name) { return w<QWidget>(name)->isEnabled(); };
     // No control says its feature is missing from the program.
@@ -574,7 +600,7 @@ TEST_F(CardPageTest, TheCameraPhotoGoesIntoTheHoldersPhotoBox) {
     camera.frame.fill(Qt::darkGreen);
     TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     ScopedClock clock(QDateTime(QDate(2026, 3, 5), QTime(9, 30, 15)));
-    PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1) << 40; };
+    SetFreeDiskBytesStandIn([](const QString&) { return qint64(1) << 40; });
     w<QCheckBox>("Check_VklKamera")->click();
     EXPECT_TRUE(w<QWidget>("VideoWindow2")->isVisible());
     press("Button_FotoSKam");

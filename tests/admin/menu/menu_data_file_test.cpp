@@ -13,31 +13,10 @@
 
 #include <functional>
 
-namespace {
-
-// The catalogues encoded straight from the model, and the closing byte.
-QByteArray CataloguesAndClose() {
-    FieldWriter w;
-    WriteCatalogues(w);
-    w.PutClose();
-    return w.Image();
-}
-
-QByteArray DataFileImage() {
-    QFile f(DataFilePath());
-    QByteArray image;
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(imagefile::Unpack(f.readAll(), image), imagefile::Unpacked::Ok);
-    return image;
-}
-
-} // namespace
-
 class MenuEditorDataFile : public MenuEditorFixture {
 protected:
     void SetUp() override {
         MenuEditorFixture::SetUp();
-        EditorSeamsForTest().saveDataFile = {}; // the real save
         TheSettings().AutoSohrTipBl = true;
         SetBackgroundSaving(true);
     }

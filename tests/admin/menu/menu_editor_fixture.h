@@ -1,13 +1,16 @@
 #pragma once
 // The back office of a main window with the menu editor registered, on fresh
 // globals, a small menu (two types, three dishes, one unit) and the UI lines
-// of the editor's dialogs and messages. The data-file save is counted.
+// of the editor's dialogs and messages, in a program folder of its own where
+// the commands write the data file.
 #include "admin/menu/dish_dialog.h"
 #include "admin/menu/dish_type_dialog.h"
-#include "admin/menu/editor_seams.h"
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "core/base/paths.h"
+#include "core/storage/codec/field_codec.h"
+#include "core/storage/codec/image_container.h"
+#include "core/storage/datafile.h"
 #include "hall/hall_test_base.h"
 #include "hall/menu/menu_browse.h"
 #include "hall/menu/menu_state.h"
@@ -21,8 +24,27 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+
+// The catalogues encoded straight from the model, and the closing byte.
+inline QByteArray CataloguesAndClose() {
+    FieldWriter w;
+    WriteCatalogues(w);
+    w.PutClose();
+    return w.Image();
+}
+
+// The data file of the program folder, unpacked.
+inline QByteArray DataFileImage() {
+    QFile f(DataFilePath());
+    QByteArray image;
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(imagefile::Unpack(f.readAll(), image), imagefile::Unpacked::Ok);
+    return image;
+}
 
 class MenuEditorFixture : public HallTestBase {
 protected:
@@ -44,9 +66,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetExeDir(dir.path());
         TheSettings().WorkMode = 0;
-        EditorSeamsForTest().saveDataFile = [this] { ++saves; };
-        EditorSeamsForTest().ctrlHeld = [] { return false; };
         BuildForm(1000, 700);
+        // No Ctrl held from an earlier test: the keyboard's state is the
+        // application's.
+        QTest::keyRelease(form.get(), Qt::Key_Control);
         RegisterMenuEditor();
         soups = &addType("Супы");
         borsch = &addDish(*soups, 11, "Борщ", 150);
@@ -99,8 +122,17 @@ protected:
         return out;
     }
 
+    // Whether the data file was written since the last look, with the menu
+    // as it stands now; the look takes the file away.
+    bool savedSinceLastLook() {
+        if (!QFile::exists(DataFilePath()))
+            return false;
+        const bool holdsTheMenu = DataFileImage().endsWith(CataloguesAndClose());
+        EXPECT_TRUE(QFile::remove(DataFilePath()));
+        return holdsTheMenu;
+    }
+
     QTemporaryDir dir;
-    int saves = 0;
     AListTip* soups = nullptr;
     AListTip* drinks = nullptr;
     AListBl* borsch = nullptr;

@@ -86,9 +86,10 @@ TEST_F(MenuEditor, AddingATypeRefusesTheNewNameThenAppendsAndSaves) {
     EXPECT_EQ(t.N_Yarl, 5);
     EXPECT_EQ(types()->currentRow(), 2);
     EXPECT_EQ(types()->count(), 3);
-    EXPECT_TRUE(TheModel().PoslChanged);
-    EXPECT_TRUE(TheModel().SettingsChanged);
-    EXPECT_EQ(saves, 1);
+    // The data file holds the new type: nothing is left to save.
+    EXPECT_TRUE(savedSinceLastLook());
+    EXPECT_FALSE(TheModel().PoslChanged);
+    EXPECT_FALSE(TheModel().SettingsChanged);
 }
 
 TEST_F(MenuEditor, TypeCommandsOnlyInTheBackOfficeAndWithoutASharedMenu) {
@@ -121,7 +122,9 @@ TEST_F(MenuEditor, ChangingATypeKeepsItsOwnName) {
     EXPECT_EQ(drinks->Naim_Tip, "напитки");
     EXPECT_EQ(drinks->N_Yarl, 3);
     EXPECT_TRUE(drinks->Tip_Izm);
-    EXPECT_EQ(saves, 0); // AutoSohrTipBl off
+    EXPECT_FALSE(savedSinceLastLook()); // AutoSohrTipBl off
+    EXPECT_TRUE(TheModel().PoslChanged);
+    EXPECT_TRUE(TheModel().SettingsChanged);
 }
 
 TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
@@ -131,14 +134,14 @@ TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
     dialogs->answers = {MsgAnswer::No};
     UdalBludClick();
     EXPECT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
-    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(savedSinceLastLook());
     // Yes deletes it; the new last row is selected.
     dialogs->answers = {MsgAnswer::Yes};
     UdalBludClick();
     EXPECT_EQ(messageTexts().back(), "Вы хотите удалить блюдо Солянка ?");
     EXPECT_EQ(dishNames(*soups), QStringList{"Борщ"});
     EXPECT_EQ(SelectedDishRow(), 0);
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(savedSinceLastLook());
     // The last type deleted: the selection moves to the new last one.
     show(1);
     dialogs->answers = {MsgAnswer::Yes};
@@ -146,8 +149,8 @@ TEST_F(MenuEditor, DeletingTypesAndDishesAsksAndWritesTheDataFile) {
     EXPECT_EQ(messageTexts().back(), "Вы хотите удалить тип Напитки ?");
     EXPECT_EQ(typeNames(), QStringList{"Супы"});
     EXPECT_EQ(types()->currentRow(), 0);
-    EXPECT_EQ(saves, 2);
-    EXPECT_TRUE(TheModel().PoslChanged);
+    EXPECT_TRUE(savedSinceLastLook());
+    EXPECT_FALSE(TheModel().PoslChanged); // written with the data file
     // Without warnings nothing is asked.
     TheSettings().Pok_Predupr = false;
     const auto asked = dialogs->messages.size();
@@ -172,7 +175,7 @@ TEST_F(MenuEditor, AddingADishThroughTheDialog) {
                                            "Цена равно 0. Исправить?"}));
     ASSERT_EQ(dishNames(*drinks), (QStringList{"Чай", "Морс"}));
     const AListBl& morse = *drinks->Bludi.back();
-    EXPECT_EQ(morse.ID, 0);
+    EXPECT_EQ(morse.ID, 24); // numbered as the data file was written: highest + 3
     EXPECT_EQ(morse.Naim_nBl, "Морс");
     EXPECT_DOUBLE_EQ(morse.Porciy, 0.3);
     EXPECT_DOUBLE_EQ(morse.Cena, 55.5);
@@ -181,14 +184,14 @@ TEST_F(MenuEditor, AddingADishThroughTheDialog) {
     EXPECT_EQ(morse.ID_ED, 10); // a new unit: highest + 3
     EXPECT_EQ(TheModel().ListEdIzm.size(), 2u);
     EXPECT_TRUE(morse.Blud_Isp);
-    EXPECT_TRUE(morse.Blud_Izm);
+    EXPECT_FALSE(morse.Blud_Izm); // written
     // The next new dish starts from this one's portion, role and unit.
     EXPECT_DOUBLE_EQ(TheModel().NewBlPorciy, 0.3);
     EXPECT_EQ(TheModel().NewBlOtvets, 1);
     EXPECT_EQ(TheModel().NewBlEdIzm, "мл");
     EXPECT_EQ(SelectedDishRow(), 1);
     EXPECT_EQ(dishes()->topLevelItem(1)->text(1), "Морс");
-    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(savedSinceLastLook());
     EXPECT_FALSE(TheDialogExchange().DialogOpen);
 }
 
@@ -473,6 +476,27 @@ TEST_F(MenuEditor, DropsWithinTheDishListAndOntoTheTypeList) {
     EXPECT_EQ(typeNames(), (QStringList{"Напитки", "Супы"}));
     EXPECT_EQ(types()->currentRow(), 1);
     EXPECT_TRUE(TheModel().PoslChanged);
+}
+
+// A drop carries the keys of its drag; Ctrl held on the keyboard while the
+// dish is dropped copies it all the same.
+TEST_F(MenuEditor, ADishDroppedWhileCtrlIsHeldIsCopied) {
+    form->PageControl1->setCurrentIndex(TAForm1::PageBackOffice);
+    form->show();
+    QApplication::processEvents();
+    show(0, 0);
+    const QPoint drinksRow = types()->visualItemRect(types()->item(1)).center();
+    QTest::keyPress(types(), Qt::Key_Control, Qt::ControlModifier);
+    Drop(types()->viewport(), drinksRow, "ListView1", Qt::NoModifier);
+    QTest::keyRelease(types(), Qt::Key_Control);
+    ASSERT_EQ(dishNames(*soups), (QStringList{"Борщ", "Солянка"}));
+    ASSERT_EQ(dishNames(*drinks), (QStringList{"Чай", "Борщ"}));
+    EXPECT_EQ(drinks->Bludi.back()->ID, 0);
+    // Ctrl let go: the next drop moves the dish.
+    show(0, 1);
+    Drop(types()->viewport(), drinksRow, "ListView1", Qt::NoModifier);
+    EXPECT_EQ(dishNames(*soups), QStringList{"Борщ"});
+    EXPECT_EQ(drinks->Bludi.back()->ID, 12);
 }
 
 TEST_F(MenuEditor, KeysAndPopupItemsReachTheCommands) {

@@ -53,7 +53,6 @@ protected:
         TheSettings().WorkMode = 0;
         TheSettings().Pok_Predupr = false;
         Sql("insert into ZAVED (ID, ZAVED) values (1, 'Кафе')");
-        EditorSeamsForTest().saveDataFile = [] {};
         dialogs = std::make_unique<ScriptedDialogService>();
         form = std::make_unique<TAForm1>();
         RegisterMenuEditor();

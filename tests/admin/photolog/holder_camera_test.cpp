@@ -106,7 +106,7 @@ TEST_F(HolderCameraTest, NoRoomOrNoCameraGivesNoPhoto) {
     freeBytes = qint64(500) * 1048576;
     box->click();
     EXPECT_FALSE(window->isVisible());
-    Button_FotoSKamClick(&page);
+    Button_FotoSKamClick();
     WaitForPhotoLogWrites();
     EXPECT_TRUE(photoBox->text().isEmpty());
     EXPECT_TRUE(Files(ThePaths().FotoLogDirDefault).isEmpty());

@@ -1,8 +1,8 @@
 #pragma once
 // The photo log in a temporary program folder with the fake camera: one
 // camera "USB Camera" attached and configured, logging and photo logging
-// on, plenty of free space, a fixed clock, and the status-bar messages
-// recorded.
+// on, plenty of free space, a fixed clock, and the messages of the main
+// window's status bar recorded.
 #include "admin/photolog/photo_log.h"
 #include "admin/photolog/snapshot_writer.h"
 #include "core/base/clock.h"
@@ -10,15 +10,19 @@
 #include "core/settings/settings.h"
 #include "core/storage/storage_hooks.h"
 #include "platform/camera/fake_camera_source.h"
+#include "platform/desktop/disk_space.h"
 #include "platform/dialogs/scripted_dialogs.h"
+#include "shell/main_window.h"
 #include "support/reset_state.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 inline TDateTime At(int h, int m, int s) { return ToDateTime(QDateTime(QDate(2026, 3, 5), QTime(h, m, s))); }
@@ -42,6 +46,16 @@ protected:
         ResetProgramState();
         SetExeDir(dir.path());
         dialogs = std::make_unique<ScriptedDialogService>();
+        // The main window, shown: each message of its status bar is heard
+        // and taken away, so that the same message said again is heard too.
+        form = std::make_unique<TAForm1>();
+        form->show();
+        QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form.get(), [this](const QString& text) {
+            if (text.isEmpty())
+                return;
+            said << text;
+            form->StatusBar->clearMessage();
+        });
         camera = std::make_unique<FakeCameraSource>();
         camera->names = {QStringLiteral("Integrated"), QStringLiteral("USB Camera")};
         camera->frame = Frame();
@@ -50,15 +64,16 @@ protected:
         s.VestiFotoLog = true;
         s.FotoLogRejim = 1;
         s.FotoLogKamera = QStringLiteral("USB Camera");
-        PhotoLogSeamsForTest().freeBytes = [this](const QString& folder) {
+        // The disk is a stand-in volume: a full disk cannot be made here.
+        SetFreeDiskBytesStandIn([this](const QString& folder) {
             asked << folder;
-            return freeBytes;
-        };
-        PhotoLogSeamsForTest().statusMessage = [this](const QString& text) { said << text; };
+            return qint64(freeBytes);
+        });
     }
     void TearDown() override {
         WaitForPhotoLogWrites();
         ResetPhotoLogState();
+        form.reset();
         camera.reset();
         dialogs.reset();
         ResetProgramState();
@@ -81,8 +96,9 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<FakeCameraSource> camera;
+    std::unique_ptr<TAForm1> form;
     ScopedClock clock{At(9, 30, 15)};
-    qint64 freeBytes = qint64(500) * 1048576;
+    std::atomic<qint64> freeBytes = qint64(500) * 1048576; // asked on the writer's thread
     QStringList asked;
     QStringList said;
 };

@@ -9,14 +9,25 @@
 #include "platform/camera/fake_camera_source.h"
 #include "shell/lang/program_texts.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
+// Stands for the desktop's picture viewer: notes each file it is given.
+class PictureViewer : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
 class PhotoLogPage : public SettingsFixture {
 protected:
     void SetUp() override {
@@ -24,14 +35,11 @@ protected:
         camera->names = {QStringLiteral("Integrated"), QStringLiteral("USB Camera")};
         camera->frame = QImage(64, 48, QImage::Format_RGB32);
         camera->frame.fill(Qt::green);
-        PhotoLogSeamsForTest().openFile = [this](const QString& path) {
-            opened << path;
-            return true;
-        };
-        PhotoLogSeamsForTest().statusMessage = [](const QString&) {};
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
         TheSettings().FotoLogKamera = QStringLiteral("USB Camera");
     }
     void TearDown() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ResetPhotoLogState();
         SettingsFixture::TearDown();
     }
@@ -40,8 +48,17 @@ protected:
         TheSettings().VestiFotoLog = photos;
         TheSettings().FotoLogRejim = mode;
     }
+    // The messages of the main window's status bar from now on.
+    void recordStatusBar() {
+        form->show();
+        QObject::connect(form->StatusBar, &QStatusBar::messageChanged, form.get(), [this](const QString& text) {
+            if (!text.isEmpty())
+                said << text;
+        });
+    }
 
-    QStringList opened;
+    PictureViewer viewer;
+    QStringList said;
 };
 } // namespace
 
@@ -100,14 +117,14 @@ TEST_F(PhotoLogPage, ShowButtonOpensTheFirstPictureByName) {
     setLogging(true, true, 1);
     show();
     w<QPushButton>("Button_PokFotoLog")->click();
-    EXPECT_TRUE(opened.isEmpty()); // none yet
+    EXPECT_TRUE(viewer.opened.isEmpty()); // none yet
     for (const char* name : {"2026_03_05__10_00_00.jpg", "2026_03_04__23_00_00.jpg", "a_note.txt"}) {
         QFile f(ThePaths().FotoLogDirDefault + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("jpeg");
     }
     w<QPushButton>("Button_PokFotoLog")->click();
-    EXPECT_EQ(opened, QStringList{ThePaths().FotoLogDirDefault + "/2026_03_04__23_00_00.jpg"});
+    EXPECT_EQ(viewer.opened, QStringList{ThePaths().FotoLogDirDefault + "/2026_03_04__23_00_00.jpg"});
 }
 
 TEST_F(PhotoLogPage, ChoosingAnAttachedCameraStartsIt) {
@@ -153,8 +170,7 @@ TEST_F(PhotoLogPage, TickingPhotoLoggingWithoutACameraSaysSo) {
                   {"Integrated"},
                   ProgramText(ProgramTextId::CameraOff).arg("USB Camera")},
                  {"the chosen one is there", "USB Camera", {"Integrated", "USB Camera"}, {}}};
-    QStringList said;
-    PhotoLogSeamsForTest().statusMessage = [&said](const QString& text) { said << text; };
+    recordStatusBar();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         camera->names = c.attached;
@@ -243,3 +259,5 @@ TEST_F(PhotoLogStart, MotionPicturesComeOnTheWindowsTimer) {
         5000));
     form->Timer_FotoLog->stop();
 }
+
+#include "photolog_settings_test.moc"

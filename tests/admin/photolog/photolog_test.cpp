@@ -213,9 +213,10 @@ TEST_F(PhotoLogTest, EventPicturesOnlyInThePerEventModeAndTheJournalShowsThem) {
     TheDialogExchange().PeriodStart = At(0, 0, 0);
     TheDialogExchange().PeriodEnd = At(23, 59, 59);
     EXPECT_TRUE(BuildJournalRows());
-    ASSERT_EQ(TheModel().ListOtch.size(), 2u);
-    EXPECT_EQ(TheModel().ListOtch[0]->PokV[3], "");
-    EXPECT_EQ(TheModel().ListOtch[1]->PokV[3], ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
+    // The window's start comes first, then the two events.
+    ASSERT_EQ(TheModel().ListOtch.size(), 3u);
+    EXPECT_EQ(TheModel().ListOtch[1]->PokV[3], "");
+    EXPECT_EQ(TheModel().ListOtch[2]->PokV[3], ThePaths().FotoLogDirDefault + "/2026_03_05__09_30_15.jpg");
 }
 
 TEST_F(PhotoLogTest, WithoutItsCameraThePhotoLogIsOffAndEveryCallDoesNothing) {

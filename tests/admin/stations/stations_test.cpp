@@ -23,7 +23,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -61,10 +63,11 @@ protected:
     }
 
     void type(const char* name, const QString& text) { root->findChild<QLineEdit*>(name)->setText(text); }
+    void press(const char* name) { root->findChild<QPushButton*>(name)->click(); }
     void add(const QString& name, const QString& password = {}) {
         type("Edit_OtvKuh", name);
         type("Edit_IspCvKuhPar", password);
-        Button_Kuh_DobavClick(root.get());
+        press("Button_Kuh_Dobav");
     }
     QStringList names() const {
         QStringList out;
@@ -153,13 +156,13 @@ TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
     EXPECT_EQ(root->findChild<QLineEdit*>("Edit_OtvKuh")->text(), "Кухня");
 
     type("Edit_OtvKuh", "бар"); // another station's name
-    Button_Kuh_KorrkClick(root.get());
+    press("Button_Kuh_Korrk");
     EXPECT_EQ(names(), (QStringList{"Бар", "Кухня", "Пицца"}));
 
     type("Edit_OtvKuh", "КУХНЯ"); // its own name in other letters is fine
     type("Edit_IspCvKuhPar", "77");
     TheStationState().PrinterKuh = "Hot";
-    Button_Kuh_KorrkClick(root.get());
+    press("Button_Kuh_Korrk");
     EXPECT_EQ(names(), (QStringList{"Бар", "КУХНЯ", "Пицца"}));
     EXPECT_EQ(TheModel().ListKuh[1]->Parol, "77");
     EXPECT_EQ(TheModel().ListKuh[1]->Printr, "Hot");
@@ -171,14 +174,14 @@ TEST_F(Stations, SavingTheSecondOfThreeChangesOnlyIt) {
     TheStationState().PrinterKuh = "Other";
     ShowReferenceItem(1, list);
     type("Edit_IspCvKuhPar", "78");
-    Button_Kuh_KorrkClick(root.get());
+    press("Button_Kuh_Korrk");
     EXPECT_EQ(TheModel().ListKuh[1]->Printr, "Hot");
     EXPECT_EQ(TheModel().ListKuh[1]->Parol, "78");
 
     // No row selected: the click adds.
     list->clearSelection();
     type("Edit_OtvKuh", "Гриль");
-    Button_Kuh_KorrkClick(root.get());
+    press("Button_Kuh_Korrk");
     EXPECT_EQ(names().size(), 4);
 }
 
@@ -197,13 +200,13 @@ TEST_F(Stations, DeleteClearsTheStationFromDishesOfEveryType) {
     }
     FillStationList(list, 1);
     dialogs.answers = {MsgAnswer::No};
-    Button_Kuh_UdalClick(root.get());
+    press("Button_Kuh_Udal");
     EXPECT_EQ(names().size(), 2);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text.trimmed(), "Удалить ответственного Пицца из списка?");
 
     dialogs.answers = {MsgAnswer::Yes};
-    Button_Kuh_UdalClick(root.get());
+    press("Button_Kuh_Udal");
     EXPECT_EQ(names(), QStringList{"Бар"});
     for (const auto& tip : TheModel().ListTip) {
         EXPECT_EQ(tip->Bludi[0]->OtvKuh, 0);
@@ -231,7 +234,7 @@ TEST_F(Stations, SortByColumnsAndDrop) {
         {0, {"Вафли", "Ассорти", "борщевая"}}, // the number column does not sort
     };
     for (const auto& [col, order] : clicks) {
-        ListViewKuhColumnClick(root.get(), col);
+        emit list->header()->sectionClicked(col);
         EXPECT_EQ(names(), order) << col;
         EXPECT_EQ(column(1), order) << col;
         EXPECT_TRUE(list->isEnabled());
@@ -245,7 +248,7 @@ TEST_F(Stations, SortByColumnsAndDrop) {
         {1, 7, {"Ассорти", "Вафли", "борщевая"}}, // beyond the end: to the end
     };
     for (const auto& [from, to, order] : drops) {
-        ListViewKuhDragDrop(root.get(), from, to);
+        ListViewKuhDragDrop(from, to);
         EXPECT_EQ(names(), order) << from << "->" << to;
     }
 }
@@ -283,7 +286,7 @@ TEST_F(Stations, TemplateCopiedIntoThePictureFolderWithoutOverwriting) {
 
     // Through the file button: the box takes the stored name.
     dialogs.files = {chosen};
-    Button_Fail_OtKClick(root.get());
+    press("Button_Fail_OtK");
     EXPECT_EQ(root->findChild<QLineEdit*>("Edit_Fail_OtK")->text(), "pizza.fr3");
 }
 

@@ -2,8 +2,6 @@
 // declare, the register of program state holds every piece of mutable state
 // the sources define, so a new piece of state that is not registered fails
 // here, and state of every layer set away from its start reads as new after it.
-#include "admin/menu/editor_seams.h"
-#include "admin/photolog/photo_log.h"
 #include "admin/settings/settings_page.h"
 #include "cashdesk/cash/day_close_seams.h"
 #include "core/db/db_common.h"
@@ -15,6 +13,7 @@
 #include "core/sync/kitchen_sync.h"
 #include "core/sync/sync_tick.h"
 #include "core/sync/sync_view.h"
+#include "platform/desktop/disk_space.h"
 #include "platform/report/report_texts.h"
 #include "shell/screen_keyboard.h"
 #include "hall/entry/number_entry.h"
@@ -197,8 +196,6 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return TheNumberEntryState().TableNumberBuffer.isEmpty(); }},
         {"day-close seams", [] { DayCloseSeamsForTest().printReport = [](const AListZDen&) {}; },
          [] { return !DayCloseSeamsForTest().printReport; }},
-        {"editor seams", [] { EditorSeamsForTest().ctrlHeld = [] { return true; }; },
-         [] { return !EditorSeamsForTest().ctrlHeld; }},
         {"Qt's own texts", [] { ApplyQtTranslations(QStringLiteral("uk")); },
          [] { return QtTranslationsInForce().isEmpty(); }},
         {"settings-page state", [] { TheSettingsPageState().soundFolder = QStringLiteral("/tmp"); },
@@ -219,8 +216,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
          [] { return NativeKeyboardLayout() == kLayoutRussian; }},
         {"no-printer text", [] { SetNoPrinterText([] { return QStringLiteral("x"); }); },
          [] { return NoPrinterText() != QStringLiteral("x"); }},
-        {"photo-log seams", [] { PhotoLogSeamsForTest().freeBytes = [](const QString&) { return qint64(1); }; },
-         [] { return PhotoLogSeamsForTest().freeBytes && PhotoLogSeamsForTest().freeBytes("/") != 1; }},
+        {"free disk space's stand-in", [] { SetFreeDiskBytesStandIn([](const QString&) { return qint64(1); }); },
+         [] { return FreeDiskBytes(QDir::tempPath()) != 1; }},
     };
     for (const StateCase& c : cases)
         c.change();
