@@ -16,6 +16,7 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/settings_block.h"
 #include "core/storage/storage_hooks.h"
+#include "core/storage/unpack_ahead.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 
@@ -498,6 +499,7 @@ constexpr qint32 CatalogueLimit() {
 template <class R, class Keep>
 void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep) {
     const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout), CatalogueLimit<R>());
+    into.reserve(into.size() + size_t(count));
     In in{r};
     for (qint32 i = 0; i < count; ++i) {
         auto rec = std::make_unique<R>();
@@ -512,10 +514,23 @@ void GetCatalogue(FieldReader& r, OwnedList<R>& into) {
     GetCatalogue(r, into, [](R&, qint32) { return true; });
 }
 
-std::unique_ptr<AListBl> GetDish(FieldReader& r) {
+// Reads a dish as DishTail lays it out; the unit, which most dishes share
+// with the dish before them, is kept once.
+struct DishIn : In {
+    QString& lastUnit;
+    const QString* unit;
+    void Text(QString& v, int limit) {
+        if (&v == unit)
+            v = r.GetRepeatedText(lastUnit);
+        else
+            In::Text(v, limit);
+    }
+};
+
+// Every field of a fresh dish (InitNewDish) is read from the file.
+std::unique_ptr<AListBl> GetDish(FieldReader& r, QString& lastUnit) {
     auto d = std::make_unique<AListBl>();
-    InitNewDish(*d, false);
-    In in{r};
+    DishIn in{{r}, lastUnit, &d->Naim_ED};
     in.Int(d->ID);
     in.Time(d->DAT_IZM);
     in.Flag(d->Blud_Isp);
@@ -536,14 +551,17 @@ void GetTypes(FieldReader& r, OwnedList<AListTip>& into) {
     const qint32 count = r.GetCountLessOne(kMinTypeSize, recordlimits::kDishTypes);
     const qsizetype minDish = MinDishSize();
     In in{r};
+    QString lastUnit;
+    into.reserve(into.size() + size_t(count));
     for (qint32 i = 0; i < count; ++i) {
         auto t = std::make_unique<AListTip>();
         TypeHead(in, *t);
         t->Tip_Izm = false;
         t->IzmPozBl = false;
         const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
+        t->Bludi.reserve(size_t(dishes));
         for (qint32 j = 0; j < dishes; ++j)
-            t->Bludi.push_back(GetDish(r));
+            t->Bludi.push_back(GetDish(r, lastUnit));
         into.push_back(std::move(t));
     }
 }
@@ -838,10 +856,18 @@ DataFileLoad LoadDataFile() {
         return DataFileLoad::EndProgram;
     const QFileInfo info(path);
 
+    // The image the start unpacked while the window was built, when the
+    // file is still the one read then.
+    std::optional<UnpackedAhead> ahead;
     std::optional<QByteArray> bytes;
-    if (info.exists() && info.size() >= kDataFileMinSize)
-        bytes = ReadWholeFile(path);
-    if (!bytes || bytes->size() < kDataFileMinSize) {
+    if (info.exists() && info.size() >= kDataFileMinSize) {
+        ahead = TakeUnpackedAhead(path);
+        if (ahead && ahead->fileSize < kDataFileMinSize)
+            ahead.reset();
+        if (!ahead)
+            bytes = ReadWholeFile(path);
+    }
+    if (!ahead && (!bytes || bytes->size() < kDataFileMinSize)) {
         // Whatever stood there could not be used; keep a copy before the
         // fresh file replaces it.
         if (info.exists() && info.size() > 0)
@@ -864,8 +890,15 @@ DataFileLoad LoadDataFile() {
     RefreshPause pause;
     DataFileLoad result = DataFileLoad::Loaded;
     QByteArray image;
-    const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
-    bytes.reset(); // the packed bytes go before the records are made
+    imagefile::Unpacked unpacked = imagefile::Unpacked::Corrupt;
+    if (ahead) {
+        unpacked = ahead->unpacked;
+        image = std::move(ahead->image);
+        ahead.reset();
+    } else {
+        unpacked = imagefile::Unpack(*bytes, image);
+        bytes.reset(); // the packed bytes go before the records are made
+    }
     if (unpacked != imagefile::Unpacked::Ok) {
         result = DataFileLoad::Unreadable;
     } else {

@@ -134,6 +134,10 @@ public:
     // GetText that also gives the bytes its field holds after the text's NUL
     // and filler (empty when there are none).
     QString GetText(QByteArray& extra);
+    // GetText for a field that mostly repeats the one before it (a dish's
+    // unit): the same text as `last` gives `last` itself, shared, and any
+    // other becomes `last`.
+    QString GetRepeatedText(QString& last);
 
     // A list count of the state and history files. Throws when it is negative,
     // above `maxCount` (the limit of that kind of record), or when that many
