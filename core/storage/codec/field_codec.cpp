@@ -220,6 +220,14 @@ QString FieldReader::ReadText(QByteArray* extra) {
     return s;
 }
 
+void FieldReader::SkipText() { Take(GetWord()); }
+
+FieldReader FieldReader::At(qsizetype pos) const {
+    FieldReader r(m_image);
+    r.m_pos = std::clamp<qsizetype>(pos, 0, m_image.size());
+    return r;
+}
+
 QString FieldReader::GetRepeatedText(QString& last) {
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         // The stored field: its word, the units of the text, a NUL (or the
