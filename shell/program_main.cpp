@@ -25,6 +25,7 @@
 #include "core/storage/statefile.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
+#include "core/storage/unpack_ahead.h"
 #include "core/sync/sync_tick.h"
 #include "platform/cardreader/card_reader.h"
 #include "platform/desktop/off_ui_thread.h"
@@ -413,6 +414,7 @@ bool TAForm1::FormCreate() {
         return false;
     ApplyLoadedData(yazik);
     LoadOrders();
+    DropUnpackedAhead();
     ApplyStartSettings(*this);
     FinishWorkAreas(*this);
 
@@ -586,6 +588,8 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         SetDialogService(nullptr);
         return 0;
     }
+    // The data and state files are read and unpacked while the window is built.
+    UnpackAhead({DataFilePath(), StateFilePath()});
 
     // The main window.
     int code = 0;
@@ -601,6 +605,7 @@ int ProgramMain(int argc, char** argv, DialogService* dialogs) {
         } catch (...) {
             ShowInfo(ProgramText(ProgramTextId::StartFailed), true);
         }
+        DropUnpackedAhead();
         if (!created) {
             SetDialogService(nullptr);
             return 0;

@@ -6,8 +6,10 @@
 //       TYPES dish types of 100 dishes, HOLDERS card holders, CHECKS closed
 //       checks of five lines in the history, BUSY 1 for 300 busy tables
 //   kavio_start_probe start FOLDER
-//       prints "painted_ms=… cpu_ms=… hwm_kb=… rss_kb=…" once the main window
-//       is painted, then asks the program to close as a stop request does
+//       prints "painted_ms=… cpu_ms=… ui_cpu_ms=… hwm_kb=… rss_kb=…" once the
+//       main window is painted (ui_cpu_ms: the UI thread's own time, what the
+//       wait comes to with cores to spare), then asks the program to close as
+//       a stop request does
 #include "app/work_areas.h"
 #include "bench/large_restaurant.h"
 #include "core/base/paths.h"
@@ -62,9 +64,9 @@ protected:
             if (w->window() && w->window()->objectName() == QLatin1String("AForm1")) {
                 seen_ = true;
                 QTimer::singleShot(0, [] {
-                    std::printf("painted_ms=%.1f cpu_ms=%.1f hwm_kb=%ld rss_kb=%ld\n",
-                                NowMs(CLOCK_MONOTONIC) - g_mainMs, NowMs(CLOCK_PROCESS_CPUTIME_ID), StatusKb("VmHWM:"),
-                                StatusKb("VmRSS:"));
+                    std::printf("painted_ms=%.1f cpu_ms=%.1f ui_cpu_ms=%.1f hwm_kb=%ld rss_kb=%ld\n",
+                                NowMs(CLOCK_MONOTONIC) - g_mainMs, NowMs(CLOCK_PROCESS_CPUTIME_ID),
+                                NowMs(CLOCK_THREAD_CPUTIME_ID), StatusKb("VmHWM:"), StatusKb("VmRSS:"));
                     std::fflush(stdout);
                     std::raise(SIGTERM);
                 });

@@ -16,6 +16,7 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/settings_block.h"
 #include "core/storage/storage_hooks.h"
+#include "core/storage/unpack_ahead.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <tuple>
 
 // ---------------------------------------------------------------------------
@@ -495,16 +497,79 @@ constexpr qint32 CatalogueLimit() {
         return recordlimits::kCatalogueRecords;
 }
 
+// The records from `from` up to `to` of a catalogue, read where `r` stands.
 template <class R, class Keep>
-void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep) {
-    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout), CatalogueLimit<R>());
+OwnedList<R> GetRecords(FieldReader& r, qint32 from, qint32 to, const Keep& keep) {
+    OwnedList<R> records;
+    records.reserve(size_t(to - from));
     In in{r};
-    for (qint32 i = 0; i < count; ++i) {
+    for (qint32 i = from; i < to; ++i) {
         auto rec = std::make_unique<R>();
         Layout(in, *rec);
         if (keep(*rec, i))
-            into.push_back(std::move(rec));
+            records.push_back(std::move(rec));
     }
+    return records;
+}
+
+// The same for a part read on its own; `r` must end at `end`, where the next
+// part starts.
+template <class R, class Keep>
+OwnedList<R> GetRecordPart(FieldReader r, qint32 from, qint32 to, qsizetype end, const Keep& keep) {
+    OwnedList<R> records = GetRecords<R>(r, from, to, keep);
+    if (r.Pos() != end)
+        throw CorruptImage("records out of step");
+    return records;
+}
+
+// The card holders and the delivery lists of a large restaurant are read in
+// parts side by side (their reading rules touch nothing shared).
+constexpr qint32 kRecordsPerPart = 3000;
+// At most this many parts of one list.
+constexpr size_t kMostParts = 4;
+
+template <class R, class Keep>
+void GetCatalogue(FieldReader& r, OwnedList<R>& into, Keep keep) {
+    const qint32 count = r.GetCountLessOne(fieldlayout::MinSize<R>(Layout), CatalogueLimit<R>());
+    into.reserve(into.size() + size_t(count));
+    const size_t parts = CatalogueLimit<R>() == recordlimits::kPeopleRecords
+                             ? std::clamp<size_t>(size_t(count / kRecordsPerPart), 1, kMostParts)
+                             : 1;
+    if (parts == 1) {
+        for (auto& rec : GetRecords<R>(r, 0, count, keep))
+            into.push_back(std::move(rec));
+        return;
+    }
+    // Where each part of `step` records starts, found by a pass that makes
+    // no record.
+    const qint32 step = count / qint32(parts) + 1;
+    const qsizetype first = r.Pos();
+    std::vector<qsizetype> starts{first};
+    fieldlayout::Skip skip{r};
+    R scratch;
+    for (qint32 i = 0; i < count; ++i) {
+        if (i > 0 && i % step == 0)
+            starts.push_back(r.Pos());
+        Layout(skip, scratch);
+    }
+    starts.push_back(r.Pos());
+    std::vector<std::future<OwnedList<R>>> later;
+    struct WaitAll {
+        std::vector<std::future<OwnedList<R>>>& f;
+        ~WaitAll() {
+            for (auto& p : f)
+                if (p.valid())
+                    p.wait();
+        }
+    } waitAll{later};
+    for (size_t p = 1; p + 1 < starts.size(); ++p)
+        later.push_back(std::async(std::launch::async, GetRecordPart<R, Keep>, r.At(starts[p]), qint32(p) * step,
+                                   std::min(count, qint32(p + 1) * step), starts[p + 1], std::cref(keep)));
+    for (auto& rec : GetRecordPart<R>(r.At(first), 0, std::min(count, step), starts[1], keep))
+        into.push_back(std::move(rec));
+    for (auto& p : later)
+        for (auto& rec : p.get())
+            into.push_back(std::move(rec));
 }
 
 template <class R>
@@ -512,10 +577,23 @@ void GetCatalogue(FieldReader& r, OwnedList<R>& into) {
     GetCatalogue(r, into, [](R&, qint32) { return true; });
 }
 
-std::unique_ptr<AListBl> GetDish(FieldReader& r) {
+// Reads a dish as DishTail lays it out; the unit, which most dishes share
+// with the dish before them, is kept once.
+struct DishIn : In {
+    QString& lastUnit;
+    const QString* unit;
+    void Text(QString& v, int limit) {
+        if (&v == unit)
+            v = r.GetRepeatedText(lastUnit);
+        else
+            In::Text(v, limit);
+    }
+};
+
+// Every field of a fresh dish (InitNewDish) is read from the file.
+std::unique_ptr<AListBl> GetDish(FieldReader& r, QString& lastUnit, bool stopList) {
     auto d = std::make_unique<AListBl>();
-    InitNewDish(*d, false);
-    In in{r};
+    DishIn in{{r}, lastUnit, &d->Naim_ED};
     in.Int(d->ID);
     in.Time(d->DAT_IZM);
     in.Flag(d->Blud_Isp);
@@ -527,26 +605,117 @@ std::unique_ptr<AListBl> GetDish(FieldReader& r) {
         d->PostSkid = 100;
     if (!InFotoDir(d->Foto))
         d->Foto.clear();
-    if (StopListMode1() && d->KolSL <= 0 && !d->Beskon)
+    if (stopList && d->KolSL <= 0 && !d->Beskon)
         d->Blud_Isp = false;
     return d;
 }
 
-void GetTypes(FieldReader& r, OwnedList<AListTip>& into) {
-    const qint32 count = r.GetCountLessOne(kMinTypeSize, recordlimits::kDishTypes);
+// The dish types from `from` up to `to`, read from `r` standing at the first;
+// `r` must end where the next part starts. `stopList`: StopListMode1.
+OwnedList<AListTip> GetTypeRange(FieldReader r, qint32 from, qint32 to, qsizetype end, bool stopList) {
     const qsizetype minDish = MinDishSize();
     In in{r};
-    for (qint32 i = 0; i < count; ++i) {
+    QString lastUnit;
+    OwnedList<AListTip> types;
+    types.reserve(size_t(to - from));
+    for (qint32 i = from; i < to; ++i) {
         auto t = std::make_unique<AListTip>();
         TypeHead(in, *t);
         t->Tip_Izm = false;
         t->IzmPozBl = false;
         const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
+        t->Bludi.reserve(size_t(dishes));
         for (qint32 j = 0; j < dishes; ++j)
-            t->Bludi.push_back(GetDish(r));
-        into.push_back(std::move(t));
+            t->Bludi.push_back(GetDish(r, lastUnit, stopList));
+        types.push_back(std::move(t));
     }
+    if (r.Pos() != end)
+        throw CorruptImage("dish types out of step");
+    return types;
 }
+
+// A large menu is read in parts side by side, each part's types from where
+// a first pass, which makes no record, found them to start.
+constexpr qsizetype kDishesPerPart = 4000;
+
+// The dish types being read; `r` stands after them.
+class TypesRead {
+public:
+    explicit TypesRead(FieldReader& r) {
+        const qint32 count = r.GetCountLessOne(kMinTypeSize, recordlimits::kDishTypes);
+        const qsizetype minDish = MinDishSize();
+        const bool stopList = StopListMode1();
+        const qsizetype first = r.Pos();
+        // Where each type starts, and the dishes before it.
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> dishesBefore;
+        starts.reserve(size_t(count) + 1);
+        dishesBefore.reserve(size_t(count) + 1);
+        fieldlayout::Skip skip{r};
+        AListTip type;
+        AListBl dish;
+        qsizetype total = 0;
+        for (qint32 i = 0; i < count; ++i) {
+            starts.push_back(r.Pos());
+            dishesBefore.push_back(total);
+            TypeHead(skip, type);
+            const qint32 dishes = r.GetCountLessOne(minDish, recordlimits::kDishesPerType);
+            for (qint32 j = 0; j < dishes; ++j) {
+                skip.Int(dish.ID);
+                skip.Time(dish.DAT_IZM);
+                skip.Flag(dish.Blud_Isp);
+                skip.Text(dish.Naim_Bl, kDishNameLimit);
+                DishTail(skip, dish);
+            }
+            total += dishes;
+        }
+        starts.push_back(r.Pos());
+        dishesBefore.push_back(total);
+        const size_t parts = std::clamp<size_t>(size_t(total / kDishesPerPart), 1, kMostParts);
+        if (parts == 1) {
+            // A small menu is read here at once.
+            ready_ = GetTypeRange(r.At(first), 0, count, starts.back(), stopList);
+            return;
+        }
+        qint32 from = 0;
+        for (size_t p = 1; p <= parts; ++p) {
+            qint32 to = from;
+            const qsizetype upTo = total * qsizetype(p) / qsizetype(parts);
+            while (to < count && (dishesBefore[size_t(to)] < upTo || to == from))
+                ++to;
+            if (p == parts)
+                to = count;
+            if (to > from)
+                parts_.push_back(std::async(std::launch::async, GetTypeRange, r.At(starts[size_t(from)]), from, to,
+                                            starts[size_t(to)], stopList));
+            from = to;
+        }
+    }
+    TypesRead(const TypesRead&) = delete;
+    TypesRead& operator=(const TypesRead&) = delete;
+    // A part still being read when the load gives up is waited for.
+    ~TypesRead() {
+        for (auto& p : parts_)
+            if (p.valid())
+                p.wait();
+    }
+
+    // The types in their stored order; throws what a part threw.
+    OwnedList<AListTip> Take() {
+        for (auto& p : parts_) {
+            OwnedList<AListTip> part = p.get();
+            ready_.reserve(ready_.size() + part.size());
+            for (auto& t : part)
+                ready_.push_back(std::move(t));
+        }
+        parts_.clear();
+        return std::move(ready_);
+    }
+
+private:
+    OwnedList<AListTip> ready_;
+    std::vector<std::future<OwnedList<AListTip>>> parts_;
+};
 
 // The thirteen catalogues, read aside and put in place only when all of them
 // came in whole.
@@ -691,7 +860,8 @@ void WriteCatalogues(FieldWriter& w) {
 
 void ReadCatalogues(FieldReader& r) {
     Catalogues c;
-    GetTypes(r, c.ListTip);
+    // The dishes are made on workers while the catalogues after them are read here.
+    TypesRead types(r);
     GetCatalogue(r, c.ListEdIzm);
     GetCatalogue(r, c.ListModif);
     GetCatalogue(r, c.ListOB, [](AListOB& ob, qint32 pos) {
@@ -737,6 +907,7 @@ void ReadCatalogues(FieldReader& r) {
         return kept;
     });
     GetCatalogue(r, c.ListMYBl);
+    c.ListTip = types.Take();
     if (chosen > 0)
         TheSettings().MultiYzikTek = chosenLeftOut ? 0 : chosen - leftOutBefore;
 
@@ -838,10 +1009,18 @@ DataFileLoad LoadDataFile() {
         return DataFileLoad::EndProgram;
     const QFileInfo info(path);
 
+    // The image the start unpacked while the window was built, when the
+    // file is still the one read then.
+    std::optional<UnpackedAhead> ahead;
     std::optional<QByteArray> bytes;
-    if (info.exists() && info.size() >= kDataFileMinSize)
-        bytes = ReadWholeFile(path);
-    if (!bytes || bytes->size() < kDataFileMinSize) {
+    if (info.exists() && info.size() >= kDataFileMinSize) {
+        ahead = TakeUnpackedAhead(path);
+        if (ahead && ahead->fileSize < kDataFileMinSize)
+            ahead.reset();
+        if (!ahead)
+            bytes = ReadWholeFile(path);
+    }
+    if (!ahead && (!bytes || bytes->size() < kDataFileMinSize)) {
         // Whatever stood there could not be used; keep a copy before the
         // fresh file replaces it.
         if (info.exists() && info.size() > 0)
@@ -864,8 +1043,15 @@ DataFileLoad LoadDataFile() {
     RefreshPause pause;
     DataFileLoad result = DataFileLoad::Loaded;
     QByteArray image;
-    const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
-    bytes.reset(); // the packed bytes go before the records are made
+    imagefile::Unpacked unpacked = imagefile::Unpacked::Corrupt;
+    if (ahead) {
+        unpacked = ahead->unpacked;
+        image = std::move(ahead->image);
+        ahead.reset();
+    } else {
+        unpacked = imagefile::Unpack(*bytes, image);
+        bytes.reset(); // the packed bytes go before the records are made
+    }
     if (unpacked != imagefile::Unpacked::Ok) {
         result = DataFileLoad::Unreadable;
     } else {

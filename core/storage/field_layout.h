@@ -67,6 +67,19 @@ struct Cut {
     }
 };
 
+// Steps over a record's fields without making the record or checking the
+// values (the read that makes it checks them).
+struct Skip {
+    FieldReader& r;
+    void Int(qint32&) { r.GetInteger(); }
+    void Colour(TColor&) { r.GetInteger(); }
+    void Byte(quint8&, quint8 = kAnyByte) { r.GetByte(); }
+    void Flag(bool&) { r.GetByte(); }
+    void Real(double&, Num = Num::Signed) { r.GetReal(); }
+    void Time(double&) { r.GetTime(); }
+    void Text(QString&, int) { r.SkipText(); }
+};
+
 // Adds up the smallest encoding: every text empty.
 struct Measure {
     qsizetype n = 0;

@@ -4,6 +4,7 @@
 #include "core/storage/codec/image_container.h"
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
+#include "core/storage/unpack_ahead.h"
 
 #include <QFileInfo>
 
@@ -15,12 +16,20 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     const QFileInfo info(path);
     if (!info.exists() || info.size() <= missingSize)
         return FileLoadResult::Missing;
-    std::optional<QByteArray> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return FileLoadResult::Missing;
     QByteArray image;
-    const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
-    bytes.reset(); // the packed bytes go before the records are made
+    imagefile::Unpacked unpacked = imagefile::Unpacked::Corrupt;
+    // The image the start unpacked ahead, when the file is still the one
+    // read then.
+    if (std::optional<UnpackedAhead> ahead = TakeUnpackedAhead(path); ahead && ahead->fileSize > missingSize) {
+        unpacked = ahead->unpacked;
+        image = std::move(ahead->image);
+    } else {
+        std::optional<QByteArray> bytes = ReadWholeFile(path);
+        if (!bytes)
+            return FileLoadResult::Missing;
+        unpacked = imagefile::Unpack(*bytes, image);
+        bytes.reset(); // the packed bytes go before the records are made
+    }
     switch (unpacked) {
     case imagefile::Unpacked::Corrupt:
         ReportUnreadableFile(path, SetAsideUnreadable(path));

@@ -485,8 +485,12 @@ FileLoadResult LoadStateFile() {
     // run in network mode); afterwards the timer runs by its rule.
     RefreshPause reading;
     StoredState st;
-    const FileLoadResult result =
-        ReadPackedFile(StateFilePath(), kStateFileMissingSize, [&](FieldReader& r) { st = ReadState(r); });
+    const FileLoadResult result = ReadPackedFile(StateFilePath(), kStateFileMissingSize, [&](FieldReader& r) {
+        // A busy hall holds the same dishes, units, notes and waiters at
+        // many tables: each text is kept once.
+        r.ShareRepeatedTexts();
+        st = ReadState(r);
+    });
     if (result == FileLoadResult::Missing || result == FileLoadResult::Corrupt)
         return result;
     if (result == FileLoadResult::Loaded)

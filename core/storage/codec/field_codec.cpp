@@ -220,6 +220,36 @@ QString FieldReader::ReadText(QByteArray* extra) {
     return s;
 }
 
+void FieldReader::SkipText() { Take(GetWord()); }
+
+FieldReader FieldReader::At(qsizetype pos) const {
+    FieldReader r(m_image);
+    r.m_pos = std::clamp<qsizetype>(pos, 0, m_image.size());
+    return r;
+}
+
+QString FieldReader::GetRepeatedText(QString& last) {
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        // The stored field: its word, the units of the text, a NUL (or the
+        // field's end).
+        const qsizetype len = last.size();
+        if (Remaining() >= 2) {
+            const quint16 n = qFromLittleEndian<quint16>(m_image.constData() + m_pos);
+            const qsizetype units = n / 2;
+            if (len > 0 && units >= len && Remaining() - 2 >= n) {
+                const char* p = m_image.constData() + m_pos + 2;
+                if (std::memcmp(p, last.constData(), size_t(2 * len)) == 0 &&
+                    (units == len || qFromLittleEndian<quint16>(p + 2 * len) == 0)) {
+                    m_pos += 2 + n;
+                    return last;
+                }
+            }
+        }
+    }
+    last = ReadText(nullptr);
+    return last;
+}
+
 void FieldReader::ShareRepeatedTexts() {
     if (!m_texts)
         m_texts = std::make_shared<std::unordered_map<std::string_view, QString>>();

@@ -134,6 +134,12 @@ public:
     // GetText that also gives the bytes its field holds after the text's NUL
     // and filler (empty when there are none).
     QString GetText(QByteArray& extra);
+    // Steps over a text field without making its text.
+    void SkipText();
+    // GetText for a field that mostly repeats the one before it (a dish's
+    // unit): the same text as `last` gives `last` itself, shared, and any
+    // other becomes `last`.
+    QString GetRepeatedText(QString& last);
 
     // A list count of the state and history files. Throws when it is negative,
     // above `maxCount` (the limit of that kind of record), or when that many
@@ -153,6 +159,9 @@ public:
     void ShareRepeatedTexts();
 
     qsizetype Pos() const { return m_pos; }
+    // A reader of the same image at `pos` (at most its end), for another
+    // thread: its texts are not shared with this one's.
+    FieldReader At(qsizetype pos) const;
     qsizetype Remaining() const { return m_image.size() - m_pos; }
     bool AtEnd() const { return m_pos >= m_image.size(); }
 

@@ -120,6 +120,50 @@ TEST(FieldCodec, ReaderKeepsTextsInsideTheirField) {
     EXPECT_EQ(r2.GetByte(), 7);
 }
 
+TEST(FieldCodec, RepeatedTextsAreReadAsTheyStandAndKeptOnce) {
+    // Units of a menu as the file stores them: a text that repeats the one
+    // before, one that starts like it, one it starts like, an empty one, one
+    // with garbage after its NUL and one that fills its field without a NUL.
+    const QByteArray image = Hex("0800"
+                                 "3a04 4200 0000 0000" // "кB"
+                                 "0800"
+                                 "3a04 4200 0000 0000" // "кB" again
+                                 "0c00"
+                                 "3a04 4200 4300 0000 0000 0000" // "кBC"
+                                 "0400"
+                                 "3a04 0000" // "к"
+                                 "0000"      // ""
+                                 "0c00"
+                                 "3a04 0000 5800 5800 5800 5800" // "к", garbage after its NUL
+                                 "0400"
+                                 "3a04 4200" // "кB" filling its field
+                                 "0800"
+                                 "3a04 4200 0000 0000" // "кB"
+                                 "2a000000");
+    const QString kB = QString::fromUtf8("кB");
+    const QString expected[] = {
+        kB, kB, QString::fromUtf8("кBC"), QString::fromUtf8("к"), QString(), QString::fromUtf8("к"), kB, kB};
+    FieldReader r(image);
+    QString last;
+    std::vector<QString> read;
+    for (const QString& want : expected) {
+        read.push_back(r.GetRepeatedText(last));
+        EXPECT_EQ(read.back(), want);
+    }
+    EXPECT_EQ(r.GetInteger(), 42);
+    // A repeat is the text before it, not a copy.
+    EXPECT_EQ(read[1].constData(), read[0].constData());
+    EXPECT_EQ(read[7].constData(), read[6].constData());
+    EXPECT_NE(read[2].constData(), read[1].constData());
+
+    // A field that would run past the end is refused however it starts.
+    FieldReader cut(Hex("0800 3a04 4200 0000 0000"
+                        "0800 3a04 4200"));
+    QString before;
+    EXPECT_EQ(cut.GetRepeatedText(before), kB);
+    EXPECT_THROW(cut.GetRepeatedText(before), CorruptImage);
+}
+
 TEST(FieldCodec, TagCloseAndCounts) {
     FieldWriter w;
     w.PutVersionTag();

@@ -376,6 +376,97 @@ TEST_F(Catalogues, CutShortCataloguesLeaveTheListsAlone) {
     EXPECT_EQ(TheModel().ListModif[0]->ID, 99);
 }
 
+// A large restaurant's menu and card holders are read in parts side by side:
+// every record comes back in its place with the reading rules applied, and a
+// damaged record in any part refuses the whole image.
+TEST_F(Catalogues, ALargeMenuAndItsHoldersComeBackWholeAndInOrder) {
+    MakeFoto(u"dish.jpg"_s);
+    MakeFoto(u"face.jpg"_s);
+    TheSettings().IspStopList = true;
+    TheSettings().StopListBl = 1;
+    const QString units[] = {u"шт"_s, u"порц"_s, u"л"_s};
+    Model& m = TheModel();
+    constexpr int kTypes = 60, kDishes = 200, kHolders = 9500;
+    for (int t = 0; t < kTypes; ++t)
+        for (int d = 0; d < kDishes; ++d) {
+            const int n = t * kDishes + d;
+            AListBl& dish = AddDish(3 * (n + 1), u"Блюдо %1"_s.arg(n), t + 1);
+            dish.Naim_ED = units[(n / 7) % 3];
+            dish.Cena = n;
+            dish.KolSL = n % 5; // none left of every fifth
+            dish.Foto = n % 2 ? u"dish.jpg"_s : u"gone.jpg"_s;
+        }
+    for (int k = 0; k < kHolders; ++k) {
+        auto h = std::make_unique<AListKlSkid>();
+        h->ID = k + 1;
+        h->FIO = u"Гость %1"_s.arg(k);
+        h->Kod = QString::number(100000 + k);
+        h->Foto = k % 3 ? u"face.jpg"_s : u"gone.jpg"_s;
+        h->Skidka = quint8(k % 15);
+        m.ListKlSkid.push_back(std::move(h));
+    }
+    m.ListTip[55]->Bludi[17]->Naim_Bl = m.ListTip[55]->Bludi[17]->Naim_nBl = u"Испорченное"_s;
+    m.ListKlSkid[8000]->Kod = u"Испорченная"_s;
+    const QByteArray image = WriteAndRead();
+
+    ASSERT_EQ(m.ListTip.size(), size_t(kTypes));
+    for (int t = 0; t < kTypes; ++t) {
+        ASSERT_EQ(m.ListTip[size_t(t)]->ID, t + 1);
+        ASSERT_EQ(m.ListTip[size_t(t)]->Bludi.size(), size_t(kDishes));
+        for (int d = 0; d < kDishes; ++d) {
+            const int n = t * kDishes + d;
+            const AListBl& dish = *m.ListTip[size_t(t)]->Bludi[size_t(d)];
+            ASSERT_EQ(dish.ID, 3 * (n + 1));
+            if (n != 55 * kDishes + 17) {
+                ASSERT_EQ(dish.Naim_Bl, u"Блюдо %1"_s.arg(n));
+            }
+            ASSERT_EQ(dish.Naim_nBl, dish.Naim_Bl);
+            ASSERT_EQ(dish.Naim_ED, units[(n / 7) % 3]);
+            ASSERT_EQ(dish.Cena, n);
+            ASSERT_EQ(dish.Blud_Isp, n % 5 != 0) << n;
+            ASSERT_EQ(dish.Foto, n % 2 ? u"dish.jpg"_s : QString()) << n;
+        }
+    }
+    ASSERT_EQ(m.ListKlSkid.size(), size_t(kHolders));
+    for (int k = 0; k < kHolders; ++k) {
+        const AListKlSkid& h = *m.ListKlSkid[size_t(k)];
+        ASSERT_EQ(h.ID, k + 1);
+        ASSERT_EQ(h.FIO, u"Гость %1"_s.arg(k));
+        ASSERT_EQ(h.Skidka, k % 15);
+        ASSERT_EQ(h.Foto, k % 3 ? u"face.jpg"_s : QString()) << k;
+    }
+
+    // The bytes of a text as the image holds them.
+    auto at = [&image](const QString& text) {
+        const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), 2 * text.size());
+        const qsizetype i = image.indexOf(bytes);
+        EXPECT_GT(i, 2);
+        return i;
+    };
+    struct Damage {
+        const char* what;
+        qsizetype offset;
+        char value;
+    } damages[] = {
+        // The on-sale flag before the name of a dish in the last part.
+        {"dish", at(u"Испорченное"_s) - 3, 7},
+        // The discount after the card code of a holder in a later part.
+        {"holder", at(u"Испорченная"_s) + quint16(image[at(u"Испорченная"_s) - 2]), char(200)},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        QByteArray damaged = image;
+        damaged[d.offset] = d.value;
+        ResetModel();
+        TheModel().ListModif.push_back(std::make_unique<AListModif>(AListModif{99, u"kept"_s}));
+        FieldReader r(damaged);
+        EXPECT_THROW(ReadCatalogues(r), CorruptImage);
+        EXPECT_TRUE(TheModel().ListTip.empty());
+        EXPECT_TRUE(TheModel().ListKlSkid.empty());
+        EXPECT_EQ(TheModel().ListModif.size(), 1u);
+    }
+}
+
 TEST_F(Catalogues, AHugeStoredCountIsRejected) {
     FieldWriter w;
     w.PutInteger(1'000'000); // a million dish types in a few bytes

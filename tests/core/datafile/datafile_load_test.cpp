@@ -7,6 +7,7 @@
 #include "core/storage/background_save.h"
 #include "core/storage/eventlog.h"
 #include "core/storage/storage_hooks.h"
+#include "core/storage/unpack_ahead.h"
 #include "core/text/ui_text.h"
 #include "core/text/ui_line_ids.h"
 
@@ -108,6 +109,53 @@ TEST_F(DataFile, StartWithoutFileChangeSaveAndLoadAgain) {
     EXPECT_EQ(TheSettings().PNParol, u"mail-secret"_s);
     EXPECT_EQ(TheSettings().Name_Zavd, u"Кафе"_s);
     EXPECT_TRUE(infos.empty());
+}
+
+// The start reads the file ahead while the window is built; the load takes
+// that image only while the file is still the one read.
+TEST_F(DataFile, TheStartTakesTheFileReadAheadUnlessItChangedSince) {
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::FreshDefaults);
+    auto saveWithTables = [](qint32 tables) {
+        TheSettings().KolStolik = tables;
+        TheModel().SettingsChanged = true;
+        ASSERT_TRUE(SaveDataFile(false).ok());
+    };
+    saveWithTables(7);
+    const QByteArray other = FileBytes(DataFilePath());
+    saveWithTables(42);
+
+    Restart();
+    UnpackAhead({DataFilePath()});
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(TheSettings().KolStolik, 42);
+
+    // Another file put in its place once it was read ahead (a copy brought
+    // back by the administrator): the load reads the file that stands there.
+    Restart();
+    UnpackAhead({DataFilePath()});
+    WaitUnpackedAhead();
+    ASSERT_TRUE(TryWriteFileAtomic(DataFilePath(), other, kOwnerOnly));
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(TheSettings().KolStolik, 7);
+    EXPECT_TRUE(infos.empty());
+    EXPECT_TRUE(SetAside().isEmpty());
+
+    // And written over in place with the same size, a moment later.
+    Restart();
+    saveWithTables(42);
+    const QByteArray same = FileBytes(DataFilePath());
+    ASSERT_EQ(same.size(), other.size());
+    Restart();
+    UnpackAhead({DataFilePath()});
+    WaitUnpackedAhead();
+    QThread::msleep(20); // past the file system's clock step
+    {
+        QFile f(DataFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(other), other.size());
+    }
+    ASSERT_EQ(LoadDataFile(), DataFileLoad::Loaded);
+    EXPECT_EQ(TheSettings().KolStolik, 7);
 }
 
 TEST_F(DataFile, FileIsReadableByItsOwnerOnly) {
