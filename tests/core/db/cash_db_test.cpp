@@ -192,6 +192,55 @@ TEST_F(CashDb, AMonthsLoadComesWholeAndInOrder) {
     }
 }
 
+// A load whose read fails half way, while the checks already read are being
+// made aside, gives nothing and leaves the connection as it found it: the
+// next load comes whole. A period without checks gives nothing either.
+TEST_F(CashDb, ALoadThatFailsHalfWayOrFindsNothingLeavesTheListAndTheNextLoadComesWhole) {
+    constexpr int kChecks = 1200; // more than one batch before the failing row
+    Sql(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
+                       "select first %1 1, 1, 4, 0, N, 2, 46000.1 + N * 0.00001, 100, 100, 100 from (select "
+                       "row_number() over () as N from RDB$FIELDS A cross join RDB$FIELDS B)")
+            .arg(kChecks));
+    Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA) select ID, 1, 11, 2, 50 from STOL");
+    OwnedList<AListKas> list;
+    list.push_back(std::make_unique<AListKas>()); // what the caller held before
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    // The server stops the read at the check numbered 1100.
+    q.condition = QStringLiteral("1/(STOL.NCHET - 1100) <> 0");
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        q.withLines = withLines;
+        EXPECT_THROW(LoadPaidChecksFromDb(list, q), DbError);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    PaidChecksQuery none = q;
+    none.condition.clear();
+    none.start = 46002;
+    none.end = 46003;
+    for (const bool withLines : {true, false}) {
+        none.withLines = withLines;
+        LoadPaidChecksFromDb(list, none);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    q.condition.clear();
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        list.clear();
+        q.withLines = withLines;
+        LoadPaidChecksFromDb(list, q);
+        ASSERT_EQ(list.size(), size_t(kChecks));
+        for (int i = 0; i < kChecks; ++i) {
+            ASSERT_EQ(list[size_t(i)]->NChek, i + 1);
+            EXPECT_DOUBLE_EQ(list[size_t(i)]->KolBl, 2);
+            ASSERT_EQ(list[size_t(i)]->PLStol.size(), withLines ? 1u : 0u);
+        }
+        EXPECT_EQ(list.back()->PLStol.empty() ? QString() : list.back()->PLStol[0]->Naim,
+                  withLines ? QStringLiteral("Суп") : QString());
+    }
+}
+
 TEST_F(CashDb, ShiftStartIsTheWorkstationsOwnLastClose) {
     EXPECT_DOUBLE_EQ(DbShiftStart(1), 0);
     AListZDen z;
