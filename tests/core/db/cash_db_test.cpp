@@ -3,6 +3,7 @@
 #include "paid_checks_fixture.h"
 
 #include "core/db/cash_db.h"
+#include "core/db/db_thread.h"
 
 using namespace dbtest;
 
@@ -189,6 +190,29 @@ TEST_F(CashDb, AMonthsLoadComesWholeAndInOrder) {
         EXPECT_DOUBLE_EQ(k.PLStol[1]->Kol, n % 5 + 1);
         EXPECT_DOUBLE_EQ(k.PLStol[2]->Kol, 0.5);
         EXPECT_DOUBLE_EQ(k.KolBl, n % 5 + 2.5);
+    }
+}
+
+// A short period's names, checks and lines come in one call to the database
+// thread, the load with the quantities alone too.
+TEST_F(CashDb, AShortPeriodIsReadInOneCallToTheDatabaseThread) {
+    PaidCheck a;
+    a.datOpl = 46000.5;
+    a.lines = {{11, 2, 150, 1}, {12, 1, 50, 2}};
+    InsertPaidCheck(a);
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        q.withLines = withLines;
+        OwnedList<AListKas> list;
+        const qint64 before = DbCallsHandedOver();
+        LoadPaidChecksFromDb(list, q);
+        EXPECT_EQ(DbCallsHandedOver() - before, 1);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_DOUBLE_EQ(list[0]->KolBl, 3);
+        EXPECT_EQ(list[0]->PLStol.size(), withLines ? 2u : 0u);
     }
 }
 
