@@ -111,20 +111,11 @@ namespace {
 // worker's name.
 using WorkerNames = std::unordered_map<qint32, std::pair<QString, quint8>>;
 
-std::shared_ptr<const WorkerNames> ReadWorkerNames() {
-    // What a read fills lives in shared state: it runs on the database thread
-    // (DbQuery::readAll).
-    const auto workers = std::make_shared<WorkerNames>();
-    DbQuery q(QStringLiteral("select ID, NAME, OTV from OB"));
-    q.readAll([workers](const DbRow& q) { (*workers)[q.intAt(0)] = {q.textAt(1), Byte(q.intAt(2))}; });
-    return workers;
-}
-
 // Makes what a long read brings from its rows, in the order they came. Once
 // a batch of rows came, the rows go over in batches to a thread of its own,
 // which makes them (their allocations the bulk of the work) while the next
 // rows are still being fetched; the rows of a short read are made by the
-// caller once the read is over.
+// reading thread once the read is over.
 template <class Raw>
 class RowMaker {
 public:
@@ -132,8 +123,9 @@ public:
 
     explicit RowMaker(std::function<void(Raw&)> make) : make_(std::move(make)) { batch_.reserve(kBatch); }
     ~RowMaker() {
-        if (thread_.joinable())
-            thread_.detach(); // never: the caller stops the maker before it goes
+        try {
+            stop(false);
+        } catch (...) {}
     }
     RowMaker(const RowMaker&) = delete;
     RowMaker& operator=(const RowMaker&) = delete;
@@ -145,10 +137,11 @@ public:
             handOver();
     }
 
-    // On the caller's thread, once the read is over (`readEnded`) or given
-    // up: what the read left is made, and the thread ends. Rethrows what the
-    // thread threw.
+    // Once the read is over (`readEnded`, on the reading thread) or given up
+    // (on any thread, also while the read goes on): what the read left is
+    // made, and the thread ends. Rethrows what the thread threw.
     void stop(bool readEnded) {
+        const std::lock_guard stopping(stopMu_);
         bool started = false;
         {
             const std::lock_guard lock(mu_);
@@ -246,6 +239,7 @@ private:
     }
 
     const std::function<void(Raw&)> make_;
+    std::mutex stopMu_;      // one stop at a time
     std::vector<Raw> batch_; // the reading thread's
     bool inline_ = false;    // the reading thread's: no thread could be started
     std::mutex mu_;
@@ -265,65 +259,12 @@ struct RawCheck {
     QString kod;
 };
 
-// The paid orders the condition selects, as the server sends them.
-std::vector<std::unique_ptr<AListKas>> ReadPaidChecks(const QString& where,
-                                                      const std::shared_ptr<const WorkerNames>& workers) {
-    struct Checks {
-        std::vector<std::unique_ptr<AListKas>> read;
-        std::optional<CheckColumns> c;
-        std::optional<RowMaker<RawCheck>> maker;
-    };
-    const auto checks = std::make_shared<Checks>();
-    checks->maker.emplace([checks = checks.get(), workers](RawCheck& r) {
-        auto k = std::make_unique<AListKas>();
-        k->ID = r.id;
-        k->ID_OB = r.ob;
-        if (const auto w = workers->find(k->ID_OB); w != workers->end()) {
-            k->Naim_OB = w->second.first;
-            k->Otvets = w->second.second;
-        }
-        k->Dat = r.dat;
-        k->NStol = r.nom;
-        k->NChek = r.nchet;
-        k->Klient = Byte(r.klient);
-        k->Skidka = Byte(r.skidka);
-        SetRoundedAmounts(*k, r.sums);
-        k->Kod = std::move(r.kod);
-        k->ID_Dost = r.dost;
-        checks->read.push_back(std::move(k));
-    });
-    const RowMaker<RawCheck>::Stopped stopped{*checks->maker};
-    DbQuery q(QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
-                             "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
-                             "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
-                             "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
-              where);
-    q.readAll([checks](const DbRow& q) {
-        if (!checks->c)
-            checks->c.emplace(q);
-        const CheckColumns& c = *checks->c;
-        checks->maker->add({q.realAt(c.dat),
-                            {q.realAt(c.obsluz), q.realAt(c.avans), q.realAt(c.nal), q.realAt(c.sdacha),
-                             q.realAt(c.summa), q.realAt(c.sumSkid), q.realAt(c.sumItogo)},
-                            q.intAt(c.id),
-                            q.intAt(c.ob),
-                            q.intAt(c.nom),
-                            q.intAt(c.nchet),
-                            q.intAt(c.klient),
-                            q.intAt(c.skidka),
-                            q.intAt(c.dost),
-                            q.textAt(c.kod)});
-    });
-    checks->maker->stop(true);
-    return std::move(checks->read);
-}
-
 // The checks of a load in payment time, then key, and each check's place in
 // that order by its key.
 struct CheckIndex {
     std::vector<AListKas*> at;
     // The last of a key twice, as a map filled in read order would keep.
-    std::shared_ptr<std::unordered_map<qint32, qint32>> of = std::make_shared<std::unordered_map<qint32, qint32>>();
+    std::unordered_map<qint32, qint32> of;
 };
 
 // Sorted here: the server would sort the whole read before it sends its first
@@ -335,47 +276,12 @@ CheckIndex SortAndIndexChecks(std::vector<std::unique_ptr<AListKas>>& read) {
                      });
     CheckIndex index;
     index.at.reserve(read.size());
-    index.of->reserve(read.size());
+    index.of.reserve(read.size());
     for (const auto& k : read) {
-        (*index.of)[k->ID] = qint32(index.at.size());
+        index.of[k->ID] = qint32(index.at.size());
         index.at.push_back(k.get());
     }
     return index;
-}
-
-// The quantity of every check without its lines: the grouped reports count it
-// without the lines themselves.
-void AddUpQuantities(const QString& where, const CheckIndex& checks) {
-    struct Quantities {
-        struct Line {
-            qint32 check, poz;
-            double kol;
-        };
-        std::vector<Line> came;
-        PositionOrder order;
-    };
-    const auto quantities = std::make_shared<Quantities>();
-    quantities->came.reserve(checks.at.size() * 5);
-    quantities->order.reset(checks.at.size());
-    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
-                             "STOLBARH.ID_STOL=STOL.ID where ") +
-              where);
-    q.readAll([quantities, indexOf = checks.of](const DbRow& q) {
-        // Columns as selected.
-        if (auto it = indexOf->find(q.intAt(0)); it != indexOf->end()) {
-            const qint32 poz = q.intAt(1);
-            quantities->order.note(it->second, poz);
-            quantities->came.push_back({it->second, poz, q.realAt(2)});
-        }
-    });
-    // Added up in position order, as the lines would be.
-    std::vector<Quantities::Line>& came = quantities->came;
-    if (quantities->order.anyOutOfOrder)
-        std::stable_sort(came.begin(), came.end(), [](const Quantities::Line& a, const Quantities::Line& b) {
-            return a.check < b.check || (a.check == b.check && a.poz < b.poz);
-        });
-    for (const Quantities::Line& x : came)
-        checks.at[size_t(x.check)]->KolBl = RoundQty(checks.at[size_t(x.check)]->KolBl + x.kol);
 }
 
 // The names of the dishes, their units and the modifiers, read once: the
@@ -384,18 +290,6 @@ struct LineNames {
     std::unordered_map<qint32, std::pair<QString, QString>> dishes;
     std::unordered_map<qint32, QString> modifiers;
 };
-
-std::shared_ptr<const LineNames> ReadLineNames() {
-    const auto names = std::make_shared<LineNames>();
-    {
-        DbQuery q(QStringLiteral(
-            "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"));
-        q.readAll([names](const DbRow& q) { names->dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)}; });
-    }
-    DbQuery q(QStringLiteral("select ID, MODIF from MODIFT"));
-    q.readAll([names](const DbRow& q) { names->modifiers[q.intAt(0)] = q.textAt(1); });
-    return names;
-}
 
 // The lines of the checks of a load as they came.
 struct PaidLines {
@@ -413,29 +307,97 @@ struct RawLine {
     qint32 check, poz, dish, otv, otvKuh, prim, mod, notSkid, postSkid;
 };
 
-// The lines of every order of the load in one read, through the orders' own
-// condition; what a paid line no longer needs (the kitchen's printed and ready
-// marks) stays on the server. The lines come as the server finds them (a sort
-// on its side would hold back the first row until all are read): through the
-// index of the lines, each order's in position order, so that only an order
-// whose positions came out of order is sorted afterwards.
-std::shared_ptr<PaidLines> ReadPaidLines(const QString& where, const CheckIndex& checks,
-                                         const std::shared_ptr<const LineNames>& names) {
-    struct Read {
-        PaidLines lines;
-        std::optional<LineColumns> c;
-        int poz = -1;
-        qint32 lastOrder = 0;
-        qint32 check = -1;
-        std::optional<RowMaker<RawLine>> maker;
+// The quantity of each check's line, without the lines themselves.
+struct PaidQuantities {
+    struct Line {
+        qint32 check, poz;
+        double kol;
     };
-    const auto read = std::make_shared<Read>();
-    read->lines.of.resize(checks.at.size());
-    read->lines.order.reset(checks.at.size());
-    read->lines.came.reserve(checks.at.size() * 5);
+    std::vector<Line> came;
+    PositionOrder order;
+};
+
+// What a period's load reads, in turn, on the database thread: the names it
+// shares out, the paid orders, then their lines (or only their quantities).
+// The receivers fill it there; the caller takes it once the reads are over.
+struct PeriodLoad {
+    explicit PeriodLoad(bool withLines) : withLines(withLines) {}
+
+    const bool withLines;
+    WorkerNames workers;
+    LineNames names; // with the lines only
+
+    std::vector<std::unique_ptr<AListKas>> read;
+    std::optional<CheckColumns> checkColumns;
+    RowMaker<RawCheck> checkMaker{[this](RawCheck& r) { makeCheck(r); }};
+    CheckIndex checks;
+
+    PaidLines lines;
+    std::optional<LineColumns> lineColumns;
+    int poz = -1;
+    qint32 lastOrder = 0;
+    qint32 check = -1;
+    RowMaker<RawLine> lineMaker{[this](RawLine& r) { makeLine(r); }};
+
+    PaidQuantities quantities;
+
+    void makeCheck(RawCheck& r) {
+        auto k = std::make_unique<AListKas>();
+        k->ID = r.id;
+        k->ID_OB = r.ob;
+        if (const auto w = workers.find(k->ID_OB); w != workers.end()) {
+            k->Naim_OB = w->second.first;
+            k->Otvets = w->second.second;
+        }
+        k->Dat = r.dat;
+        k->NStol = r.nom;
+        k->NChek = r.nchet;
+        k->Klient = Byte(r.klient);
+        k->Skidka = Byte(r.skidka);
+        SetRoundedAmounts(*k, r.sums);
+        k->Kod = std::move(r.kod);
+        k->ID_Dost = r.dost;
+        read.push_back(std::move(k));
+    }
+
+    void checkRow(const DbRow& q) {
+        if (!checkColumns)
+            checkColumns.emplace(q);
+        const CheckColumns& c = *checkColumns;
+        checkMaker.add({q.realAt(c.dat),
+                        {q.realAt(c.obsluz), q.realAt(c.avans), q.realAt(c.nal), q.realAt(c.sdacha), q.realAt(c.summa),
+                         q.realAt(c.sumSkid), q.realAt(c.sumItogo)},
+                        q.intAt(c.id),
+                        q.intAt(c.ob),
+                        q.intAt(c.nom),
+                        q.intAt(c.nchet),
+                        q.intAt(c.klient),
+                        q.intAt(c.skidka),
+                        q.intAt(c.dost),
+                        q.textAt(c.kod)});
+    }
+
+    // Once the paid orders are read: they are made and put in order. False
+    // when there are none (nothing more is read then).
+    bool checksRead() {
+        checkMaker.stop(true);
+        if (read.empty())
+            return false;
+        checks = SortAndIndexChecks(read);
+        if (withLines) {
+            lines.of.resize(checks.at.size());
+            lines.order.reset(checks.at.size());
+            lines.came.reserve(checks.at.size() * 5);
+        } else {
+            quantities.came.reserve(checks.at.size() * 5);
+            quantities.order.reset(checks.at.size());
+        }
+        return true;
+    }
+
     // As a stored order's line is read, less what a paid line lacks: it was
     // given out whole, so nothing of it waits in the kitchen.
-    read->maker.emplace([&l = read->lines, names](RawLine& raw) {
+    void makeLine(RawLine& raw) {
         auto line = std::make_unique<AListStolB>();
         line->DAT_IZM = raw.izm;
         line->ID = raw.dish;
@@ -449,45 +411,116 @@ std::shared_ptr<PaidLines> ReadPaidLines(const QString& where, const CheckIndex&
         line->IDModif = raw.mod;
         line->NotSkid = raw.notSkid == 1;
         line->PostSkid = quint8(std::clamp(raw.postSkid, 0, 100));
-        if (auto d = names->dishes.find(line->ID); d != names->dishes.end()) {
+        if (auto d = names.dishes.find(line->ID); d != names.dishes.end()) {
             line->Naim = line->Naim_nBl = d->second.first;
             line->EdIzm = d->second.second;
         }
         if (line->IDModif)
-            if (auto m = names->modifiers.find(line->IDModif); m != names->modifiers.end())
+            if (auto m = names.modifiers.find(line->IDModif); m != names.modifiers.end())
                 line->Modif = m->second;
-        l.order.note(raw.check, raw.poz);
-        l.came.emplace_back(raw.check, raw.poz);
-        l.of[size_t(raw.check)].push_back(std::move(line));
-    });
-    const RowMaker<RawLine>::Stopped stopped{*read->maker};
-    DbQuery q(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, STOLBARH.PORC, "
-                             "STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, STOLBARH.OTVKUH, "
-                             "STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, STOLBARH.DAT_IZM "
-                             "from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
-              where);
-    q.readAll([read, indexOf = checks.of](const DbRow& q) {
-        Read& r = *read;
-        if (!r.c) {
-            r.c.emplace(q);
-            r.poz = q.columnIndex(QStringLiteral("POZ"));
+        lines.order.note(raw.check, raw.poz);
+        lines.came.emplace_back(raw.check, raw.poz);
+        lines.of[size_t(raw.check)].push_back(std::move(line));
+    }
+
+    void lineRow(const DbRow& q) {
+        if (!lineColumns) {
+            lineColumns.emplace(q);
+            poz = q.columnIndex(QStringLiteral("POZ"));
         }
-        const LineColumns& c = *r.c;
+        const LineColumns& c = *lineColumns;
         // The lines come order by order: the map is asked once per order.
         const qint32 order = q.intAt(c.order);
-        if (order != r.lastOrder || r.check < 0) {
-            const auto it = indexOf->find(order);
-            r.check = it == indexOf->end() ? -1 : it->second;
-            r.lastOrder = order;
+        if (order != lastOrder || check < 0) {
+            const auto it = checks.of.find(order);
+            check = it == checks.of.end() ? -1 : it->second;
+            lastOrder = order;
         }
-        if (r.check < 0)
+        if (check < 0)
             return;
-        r.maker->add({q.realAt(c.izm), q.realAt(c.porc), q.realAt(c.kol), q.realAt(c.cena), q.realAt(c.cenaZakup),
-                      r.check, q.intAt(r.poz), q.intAt(c.dish), q.intAt(c.otv), q.intAt(c.otvKuh), q.intAt(c.prim),
-                      q.intAt(c.mod), q.intAt(c.notSkid), q.intAt(c.postSkid)});
+        lineMaker.add({q.realAt(c.izm), q.realAt(c.porc), q.realAt(c.kol), q.realAt(c.cena), q.realAt(c.cenaZakup),
+                       check, q.intAt(poz), q.intAt(c.dish), q.intAt(c.otv), q.intAt(c.otvKuh), q.intAt(c.prim),
+                       q.intAt(c.mod), q.intAt(c.notSkid), q.intAt(c.postSkid)});
+    }
+
+    void quantityRow(const DbRow& q) {
+        // Columns as selected.
+        if (auto it = checks.of.find(q.intAt(0)); it != checks.of.end()) {
+            const qint32 p = q.intAt(1);
+            quantities.order.note(it->second, p);
+            quantities.came.push_back({it->second, p, q.realAt(2)});
+        }
+    }
+
+    // Stops the makers when the caller leaves before the reads ended.
+    struct Stopped {
+        PeriodLoad& load;
+        ~Stopped() {
+            for (auto stop :
+                 {+[](PeriodLoad& l) { l.checkMaker.stop(false); }, +[](PeriodLoad& l) { l.lineMaker.stop(false); }})
+                try {
+                    stop(load);
+                } catch (...) {}
+        }
+    };
+};
+
+// The reads of a load, in the order they run. The lines come as the server
+// finds them (a sort on its side would hold back the first row until all are
+// read): through the index of the lines, each order's in position order, so
+// that only an order whose positions came out of order is sorted afterwards.
+// What a paid line no longer needs (the kitchen's printed and ready marks)
+// stays on the server.
+void AddPeriodReads(DbReads& reads, const std::shared_ptr<PeriodLoad>& load, const QString& where) {
+    reads.add(QStringLiteral("select ID, NAME, OTV from OB"), [load](const DbRow& q) {
+        load->workers[q.intAt(0)] = {q.textAt(1), Byte(q.intAt(2))};
     });
-    read->maker->stop(true);
-    return std::shared_ptr<PaidLines>(read, &read->lines);
+    if (load->withLines) {
+        reads.add(QStringLiteral(
+                      "select BLUDO.ID, BLUDO.NAZVA, EDIZM.NAME from BLUDO left join EDIZM on BLUDO.EDIZM=EDIZM.IDED"),
+                  [load](const DbRow& q) {
+                      load->names.dishes[q.intAt(0)] = {q.textAt(1), q.textAt(2)};
+                  });
+        reads.add(QStringLiteral("select ID, MODIF from MODIFT"),
+                  [load](const DbRow& q) { load->names.modifiers[q.intAt(0)] = q.textAt(1); });
+    }
+    reads.add(
+        QStringLiteral("select STOL.ID, STOL.ID_OB, STOL.DAT_OPL, STOL.NOM, STOL.NCHET, "
+                       "STOL.KLIENT, STOL.SKIDKA, STOL.OBSLUZ, STOL.AVANS, STOL.NAL, STOL.SDACHA, STOL.SUMMA, "
+                       "STOL.SUM_SKID, STOL.SUM_ITOGO, KLSKID.KOD, STOL.ID_DOST "
+                       "from STOL left join KLSKID on STOL.IDKL=KLSKID.ID where ") +
+            where,
+        [load](const DbRow& q) { load->checkRow(q); }, [load] { return load->checksRead(); });
+    if (load->withLines)
+        reads.add(
+            QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.ID_BL, STOLBARH.KOLR, "
+                           "STOLBARH.PORC, STOLBARH.CENA, STOLBARH.CENAZAKUP, STOLBARH.PRIM, STOLBARH.OTV, "
+                           "STOLBARH.OTVKUH, STOLBARH.NOTSKID, STOLBARH.POSTSKID, STOLBARH.IDMOD, "
+                           "STOLBARH.DAT_IZM from STOL join STOLBARH on STOLBARH.ID_STOL=STOL.ID where ") +
+                where,
+            [load](const DbRow& q) { load->lineRow(q); },
+            [load] {
+                load->lineMaker.stop(true);
+                return true;
+            });
+    else
+        reads.add(QStringLiteral("select STOLBARH.ID_STOL, STOLBARH.POZ, STOLBARH.KOLR from STOL join STOLBARH on "
+                                 "STOLBARH.ID_STOL=STOL.ID where ") +
+                      where,
+                  [load](const DbRow& q) { load->quantityRow(q); });
+}
+
+// The quantity of every check without its lines, added up in position order,
+// as the lines would be: the grouped reports count it without the lines
+// themselves.
+void AddUpQuantities(PaidQuantities& quantities, const CheckIndex& checks) {
+    std::vector<PaidQuantities::Line>& came = quantities.came;
+    if (quantities.order.anyOutOfOrder)
+        std::stable_sort(came.begin(), came.end(), [](const PaidQuantities::Line& a, const PaidQuantities::Line& b) {
+            return a.check < b.check || (a.check == b.check && a.poz < b.poz);
+        });
+    for (const PaidQuantities::Line& x : came)
+        checks.at[size_t(x.check)]->KolBl = RoundQty(checks.at[size_t(x.check)]->KolBl + x.kol);
 }
 
 // The lines of each check whose positions came out of order put in position
@@ -526,42 +559,25 @@ void GiveChecksTheirLines(PaidLines& l, const CheckIndex& checks) {
     }
 }
 
-// The names a load shares out, read in one call on the database thread: a
-// small read then costs its statements alone.
-struct LoadNames {
-    std::shared_ptr<const WorkerNames> workers;
-    std::shared_ptr<const LineNames> lines; // with the lines only
-};
-
-LoadNames ReadLoadNames(bool withLines) {
-    const auto names = std::make_shared<LoadNames>();
-    RunOnDbThread([names, withLines] {
-        names->workers = ReadWorkerNames();
-        if (withLines)
-            names->lines = ReadLineNames();
-    });
-    return *names;
-}
-
 } // namespace
 
 void LoadPaidChecksFromDb(OwnedList<AListKas>& list, const PaidChecksQuery& query) {
-    const QString where = PaidWhere(query);
-    const LoadNames names = ReadLoadNames(query.withLines);
-    std::vector<std::unique_ptr<AListKas>> read = ReadPaidChecks(where, names.workers);
-    if (read.empty())
+    const auto load = std::make_shared<PeriodLoad>(query.withLines);
+    const PeriodLoad::Stopped stopped{*load};
+    DbReads reads;
+    AddPeriodReads(reads, load, PaidWhere(query));
+    reads.run();
+    if (load->read.empty())
         return;
-    const CheckIndex checks = SortAndIndexChecks(read);
-    list.reserve(list.size() + read.size());
-    for (auto& k : read)
-        list.push_back(std::move(k));
-    if (!query.withLines) {
-        AddUpQuantities(where, checks);
-        return;
+    if (query.withLines) {
+        PutLinesInPositionOrder(load->lines);
+        GiveChecksTheirLines(load->lines, load->checks);
+    } else {
+        AddUpQuantities(load->quantities, load->checks);
     }
-    const std::shared_ptr<PaidLines> lines = ReadPaidLines(where, checks, names.lines);
-    PutLinesInPositionOrder(*lines);
-    GiveChecksTheirLines(*lines, checks);
+    list.reserve(list.size() + load->read.size());
+    for (auto& k : load->read)
+        list.push_back(std::move(k));
 }
 
 TDateTime DbShiftStart(qint32 comp) {

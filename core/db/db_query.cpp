@@ -95,16 +95,26 @@ struct DbQuery::Impl {
     int paramCount_ = 0;
 
     std::function<void(const DbRow&)> reader_; // readAll's receiver
+    FbReadTransaction* within_ = nullptr;      // the read-only transaction of reads in turn
 
     // Before a run: refuses a finished query and forgets the last rows.
     void beforeExec();
     // On the connection's thread: the next rows into the batch.
     void fetch();
-    // On the connection's thread: rows to reader_ for about kReadSliceMs.
-    void readSlice();
+    // On the connection's thread: the select of a read run, its rows to come.
+    void startRead();
+    // On the connection's thread: rows to reader_ until the read ended (true)
+    // or about kReadSliceMs of `clock` passed.
+    bool readSlice(const QElapsedTimer& clock);
     // On the connection's thread: the statement prepared (or its read-only
     // read made ready).
     void open();
+    // On the connection's thread: open() on the program's connection, opened
+    // again first when the server dropped it.
+    void openOnProgramLink();
+    // On the connection's thread: the cursor closed and the statement's own
+    // work committed.
+    void close();
 };
 
 void DbQuery::Impl::open() {
@@ -117,7 +127,7 @@ void DbQuery::Impl::open() {
                       DbErrorKind::Connection);
     }
     if (d.program_ && !InExplicitTransaction() && IsSelect(d.sql_) && d.paramCount_ == 0 && NativeReadsAvailable(db)) {
-        d.ro_ = std::make_unique<FbReadOnlyQuery>(db, d.sql_);
+        d.ro_ = std::make_unique<FbReadOnlyQuery>(db, d.sql_, d.within_);
         return;
     }
     // The driver commits a statement that returns a row only when its
@@ -142,6 +152,57 @@ void DbQuery::Impl::open() {
     }
 }
 
+namespace {
+
+// On the database thread: `open` run on the program's link. A link the server
+// dropped (it restarted) fails at once on its next statement: what `open` got
+// to is undone, the link opened again and `open` run once more on the new
+// one. Nothing was run yet.
+void OpenOnRestoredLink(const std::function<void()>& open, const std::function<void()>& undo) {
+    RestoreLinkBeforeStatement();
+    QElapsedTimer since;
+    since.start();
+    try {
+        open();
+    } catch (const DbError& e) {
+        if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || InExplicitTransaction())
+            throw;
+        undo();
+        RestoreLinkBeforeStatement();
+        open();
+    }
+}
+
+} // namespace
+
+void DbQuery::Impl::openOnProgramLink() {
+    OpenOnRestoredLink([this] { open(); },
+                       [this] {
+                           ro_.reset();
+                           q_.reset();
+                       });
+}
+
+void DbQuery::Impl::close() {
+    if (ro_) {
+        const std::unique_ptr<FbReadOnlyQuery> ro = std::move(ro_);
+        ro->finish();
+    }
+    if (q_) {
+        q_->finish();
+        q_.reset(); // the driver commits a statement's own transaction here
+    }
+    if (ownTransaction_) {
+        ownTransaction_ = false;
+        QSqlDatabase db = QSqlDatabase::database(program_ ? DbThreadConnectionName() : connection_, false);
+        if (!db.commit()) {
+            const DbError error(db.lastError(), sql_);
+            db.rollback();
+            throw error;
+        }
+    }
+}
+
 void DbQuery::run(std::function<void(Impl&)> f, bool longCall) {
     if (d_->program_) {
         std::shared_ptr<Impl> d = d_;
@@ -160,26 +221,10 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName) : d_(std::ma
     if (d.program_)
         d.threadSerial_ = CurrentDbThreadSerial();
     run([](Impl& d) {
-        if (!d.program_) {
+        if (d.program_)
+            d.openOnProgramLink();
+        else
             d.open();
-            return;
-        }
-        RestoreLinkBeforeStatement();
-        QElapsedTimer since;
-        since.start();
-        try {
-            d.open();
-        } catch (const DbError& e) {
-            // A link the server dropped (it restarted) fails at once on its
-            // next statement: it is opened again and the statement prepared
-            // once more on the new one. Nothing was run yet.
-            if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || InExplicitTransaction())
-                throw;
-            d.ro_.reset();
-            d.q_.reset();
-            RestoreLinkBeforeStatement();
-            d.open();
-        }
     });
     d.prepared_ = true;
     d.params_.assign(size_t(d.paramCount_), QVariant());
@@ -441,41 +486,36 @@ void DbQuery::finish() {
         d.ownTransaction_ = false;
         return;
     }
-    run([](Impl& d) {
-        if (d.ro_) {
-            const std::unique_ptr<FbReadOnlyQuery> ro = std::move(d.ro_);
-            ro->finish();
-        }
-        if (d.q_) {
-            d.q_->finish();
-            d.q_.reset(); // the driver commits a statement's own transaction here
-        }
-        if (d.ownTransaction_) {
-            d.ownTransaction_ = false;
-            QSqlDatabase db = QSqlDatabase::database(d.program_ ? DbThreadConnectionName() : d.connection_, false);
-            if (!db.commit()) {
-                const DbError error(db.lastError(), d.sql_);
-                db.rollback();
-                throw error;
-            }
-        }
-    });
+    run([](Impl& d) { d.close(); });
 }
 
-void DbQuery::Impl::readSlice() {
+void DbQuery::Impl::startRead() {
+    if (ro_) {
+        ro_->exec();
+        names_ = ro_->columnNames();
+    } else {
+        for (int i = 0; i < int(params_.size()); ++i)
+            q_->bindValue(QStringLiteral(":f") + QString::number(i), params_[size_t(i)]);
+        if (!q_->exec())
+            throw DbError(q_->lastError(), sql_);
+        record_ = std::make_unique<QSqlRecord>(q_->record());
+    }
+    select_ = true;
+    more_ = true;
+}
+
+bool DbQuery::Impl::readSlice(const QElapsedTimer& clock) {
     const DbRow row(this);
-    QElapsedTimer clock;
-    clock.start();
     for (int n = 1;; ++n) {
         if (ro_ ? !ro_->fetch() : !q_->next()) {
             more_ = false;
             if (q_ && q_->lastError().isValid())
                 throw DbError(q_->lastError(), sql_);
-            return;
+            return true;
         }
         reader_(row);
         if (n % 256 == 0 && clock.elapsed() >= kReadSliceMs)
-            return;
+            return false;
     }
 }
 
@@ -484,24 +524,25 @@ void DbQuery::readAll(const std::function<void(const DbRow&)>& row) {
     d.beforeExec();
     d.reader_ = row;
     d.more_ = true;
+    // The statement is finished in the call that read its last row.
     run(
         [](Impl& d) {
-            if (d.ro_) {
-                d.ro_->exec();
-                d.names_ = d.ro_->columnNames();
-            } else {
-                for (int i = 0; i < int(d.params_.size()); ++i)
-                    d.q_->bindValue(QStringLiteral(":f") + QString::number(i), d.params_[size_t(i)]);
-                if (!d.q_->exec())
-                    throw DbError(d.q_->lastError(), d.sql_);
-                d.record_ = std::make_unique<QSqlRecord>(d.q_->record());
-            }
-            d.select_ = true;
-            d.readSlice();
+            QElapsedTimer clock;
+            clock.start();
+            d.startRead();
+            if (d.readSlice(clock))
+                d.close();
         },
         true);
     while (d.more_)
-        run([](Impl& d) { d.readSlice(); }, true);
+        run(
+            [](Impl& d) {
+                QElapsedTimer clock;
+                clock.start();
+                if (d.readSlice(clock))
+                    d.close();
+            },
+            true);
     finish();
 }
 
@@ -527,6 +568,130 @@ double DbRow::realAt(int column) const {
 QString DbRow::textAt(int column) const {
     const auto& d = *static_cast<const DbQuery::Impl*>(impl_);
     return ToText(d.ro_ ? d.ro_->valueAt(column) : d.q_->value(column));
+}
+
+struct DbReads::State {
+    struct Read {
+        QString sql;
+        std::function<void(const DbRow&)> row;
+        std::function<bool()> then;
+    };
+    std::vector<Read> reads;
+    size_t next = 0;                  // the read to start after the one under way
+    std::shared_ptr<DbQuery::Impl> q; // the read under way, on the database thread
+    std::unique_ptr<FbReadTransaction> tr;
+    int threadSerial = 0;
+    bool over = false;
+
+    ~State() {
+        // Left by a call given up, on the database thread given up with it.
+        if (q) {
+            (void)q->q_.release();
+            (void)q->ro_.release();
+        }
+        (void)tr.release();
+    }
+
+    // On the database thread: the read `next` prepared and run.
+    void start() {
+        auto d = std::make_shared<DbQuery::Impl>();
+        d->sql_ = reads[next].sql;
+        d->connection_ = QString::fromLatin1(kKavioConnection);
+        d->program_ = true;
+        d->threadSerial_ = threadSerial;
+        d->paramCount_ = CountParams(d->sql_);
+        d->prepared_ = true;
+        d->reader_ = reads[next].row;
+        q = d;
+        if (next == 0) {
+            // The first read begins the transaction the reads share.
+            OpenOnRestoredLink([this] { begin(); },
+                               [this, d] {
+                                   drop();
+                                   q = d;
+                               });
+        } else {
+            d->within_ = tr.get();
+            d->open();
+        }
+        ++next;
+        q->startRead();
+    }
+
+    void begin() {
+        QSqlDatabase db = QSqlDatabase::database(DbThreadConnectionName(), false);
+        if (db.isOpen() && !InExplicitTransaction() && NativeReadsAvailable(db))
+            tr = std::make_unique<FbReadTransaction>(db);
+        q->within_ = tr.get();
+        q->open();
+    }
+
+    // On the database thread: the read under way and the transaction ended
+    // without a word, after a failure.
+    void drop() {
+        const std::shared_ptr<DbQuery::Impl> d = std::move(q);
+        if (d) {
+            d->ro_.reset();
+            d->q_.reset();
+        }
+        tr.reset();
+    }
+
+    // On the database thread: reads for about kReadSliceMs.
+    void slice() {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            for (;;) {
+                if (!q) {
+                    if (next >= reads.size()) {
+                        const std::unique_ptr<FbReadTransaction> t = std::move(tr);
+                        over = true;
+                        if (t)
+                            t->commit();
+                        return;
+                    }
+                    start();
+                }
+                if (!q->readSlice(clock))
+                    return;
+                q->close();
+                q.reset();
+                const std::function<bool()>& then = reads[next - 1].then;
+                if (then && !then())
+                    next = reads.size();
+                if (next < reads.size() && clock.elapsed() >= kReadSliceMs)
+                    return;
+            }
+        } catch (...) {
+            over = true;
+            drop();
+            throw;
+        }
+    }
+};
+
+DbReads::DbReads() : s_(std::make_shared<State>()) {}
+
+DbReads::~DbReads() {
+    // What a read given up with its database thread left open stays there.
+    if (CurrentDbThreadSerial() != s_->threadSerial || s_->over || (!s_->q && !s_->tr))
+        return;
+    try {
+        const std::shared_ptr<State> s = s_;
+        RunOnDbThread([s] { s->drop(); });
+    } catch (...) {}
+}
+
+void DbReads::add(const QString& sql, std::function<void(const DbRow&)> row, std::function<bool()> then) {
+    s_->reads.push_back({sql, std::move(row), std::move(then)});
+}
+
+void DbReads::run() {
+    const std::shared_ptr<State> s = s_;
+    s->threadSerial = CurrentDbThreadSerial();
+    while (!s->over)
+        RunOnDbThread([s] { s->slice(); }, 0, true);
 }
 
 void DbExec(const QString& sql) {

@@ -130,6 +130,7 @@ public:
 
 private:
     friend class DbRow;
+    friend class DbReads;
     struct Impl;
     QVariant rawField(const QString& name) const;
     QVariant rawAt(int column) const;
@@ -139,6 +140,32 @@ private:
     void run(std::function<void(Impl&)> f, bool longCall = false);
 
     std::shared_ptr<Impl> d_;
+};
+
+// Selects without parameters read in turn on the program's connection, the
+// rows of each handed to its receiver where the connection lives, as
+// readAll() hands them. Outside the explicit transaction they share one
+// read-only transaction. They go over to the database thread in calls of
+// about a quarter of a second, and a call goes on with the next select when
+// one ends: a few short reads cost one call in all. `then` runs there after
+// the last row of its select, before the next one is prepared; when it
+// returns false, the selects after it are not read. What the receivers fill
+// must be held by them (shared state): a call given up goes on after its
+// caller has left.
+class DbReads {
+public:
+    DbReads();
+    ~DbReads();
+    DbReads(const DbReads&) = delete;
+    DbReads& operator=(const DbReads&) = delete;
+
+    void add(const QString& sql, std::function<void(const DbRow&)> row, std::function<bool()> then = {});
+    // Reads them all; throws DbError, or what a receiver threw.
+    void run();
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
 };
 
 // Executes one write (no parameters) and finishes it.

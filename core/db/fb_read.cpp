@@ -51,10 +51,18 @@ constexpr char kReadOnlyTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_co
 
 } // namespace
 
+struct FbReadTransaction::Impl {
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+};
+
 struct FbReadOnlyQuery::Impl {
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
+    isc_tr_handle ownTr = 0;
+    // The read's transaction: its own, or one that several reads share (and
+    // whose owner commits it).
+    isc_tr_handle* tr = &ownTr;
     isc_stmt_handle st = 0;
     XSQLDA* out = nullptr;
     std::vector<std::vector<char>> buffers;
@@ -85,13 +93,13 @@ struct FbReadOnlyQuery::Impl {
             isc_dsql_free_statement(s, &st, DSQL_drop);
             st = 0;
         }
-        if (tr) {
-            if (!commit || isc_commit_transaction(s, &tr) != 0) {
+        if (ownTr) {
+            if (!commit || isc_commit_transaction(s, &ownTr) != 0) {
                 ISC_STATUS_ARRAY r{};
-                if (tr)
-                    isc_rollback_transaction(r, &tr);
+                if (ownTr)
+                    isc_rollback_transaction(r, &ownTr);
             }
-            tr = 0;
+            ownTr = 0;
         }
         if (out) {
             std::free(out);
@@ -102,7 +110,7 @@ struct FbReadOnlyQuery::Impl {
 
     QByteArray readBlob(ISC_QUAD id) {
         isc_blob_handle blob = 0;
-        isc_open_blob2(status, &db, &tr, &blob, &id, 0, nullptr);
+        isc_open_blob2(status, &db, tr, &blob, &id, 0, nullptr);
         check("Could not open a blob");
         QByteArray bytes;
         char segment[32768];
@@ -207,20 +215,67 @@ bool NativeReadsAvailable(const QSqlDatabase& db) {
     return NativeHandle(db, h);
 }
 
-FbReadOnlyQuery::FbReadOnlyQuery(const QSqlDatabase& db, const QString& sql) : d(std::make_unique<Impl>()) {
+FbReadTransaction::FbReadTransaction(const QSqlDatabase& db) : d(std::make_unique<Impl>()) {
+    if (!NativeHandle(db, d->db)) {
+        NoteConnectionLost();
+        throw DbError(QStringLiteral("The database connection is not open"), DbErrorKind::Connection);
+    }
+    ISC_STATUS_ARRAY status{};
+    if (isc_start_transaction(status, &d->tr, 1, &d->db, short(sizeof kReadOnlyTpb), kReadOnlyTpb) != 0) {
+        d->tr = 0;
+        throw DbError(QSqlError(QStringLiteral("Could not start a read-only transaction"), StatusText(status),
+                                QSqlError::TransactionError, QString::number(isc_sqlcode(status))),
+                      QString());
+    }
+}
+
+FbReadTransaction::~FbReadTransaction() {
+    if (!d->tr)
+        return;
+    ISC_STATUS_ARRAY s{};
+    if (isc_commit_transaction(s, &d->tr) != 0 && d->tr) {
+        ISC_STATUS_ARRAY r{};
+        isc_rollback_transaction(r, &d->tr);
+    }
+}
+
+void FbReadTransaction::commit() {
+    if (!d->tr)
+        return;
+    ISC_STATUS_ARRAY status{};
+    if (isc_commit_transaction(status, &d->tr) != 0) {
+        const QSqlError e(QStringLiteral("Could not commit a read-only transaction"), StatusText(status),
+                          QSqlError::TransactionError, QString::number(isc_sqlcode(status)));
+        ISC_STATUS_ARRAY r{};
+        if (d->tr)
+            isc_rollback_transaction(r, &d->tr);
+        d->tr = 0;
+        throw DbError(e, QString());
+    }
+    d->tr = 0;
+}
+
+FbReadOnlyQuery::FbReadOnlyQuery(const QSqlDatabase& db, const QString& sql, FbReadTransaction* within)
+    : d(std::make_unique<Impl>()) {
     d->sql = sql;
     if (!NativeHandle(db, d->db)) {
         NoteConnectionLost();
         throw DbError(QStringLiteral("The database connection is not open [") + sql.left(300) + u']',
                       DbErrorKind::Connection);
     }
-    isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kReadOnlyTpb), kReadOnlyTpb);
-    d->check("Could not start a read-only transaction");
+    if (within) {
+        if (!within->d->tr || within->d->db != d->db)
+            throw DbError(QStringLiteral("The read's transaction is over [") + sql.left(300) + u']');
+        d->tr = &within->d->tr;
+    } else {
+        isc_start_transaction(d->status, &d->ownTr, 1, &d->db, short(sizeof kReadOnlyTpb), kReadOnlyTpb);
+        d->check("Could not start a read-only transaction");
+    }
     isc_dsql_allocate_statement(d->status, &d->db, &d->st);
     d->check("Could not allocate a statement");
     d->out = NewSqlda(1);
     const QByteArray text = sql.toUtf8();
-    isc_dsql_prepare(d->status, &d->tr, &d->st, 0, text.constData(), SQL_DIALECT_V6, d->out);
+    isc_dsql_prepare(d->status, d->tr, &d->st, 0, text.constData(), SQL_DIALECT_V6, d->out);
     d->check("Could not prepare statement");
     if (d->out->sqld > d->out->sqln) {
         const int n = d->out->sqld;
@@ -250,7 +305,7 @@ FbReadOnlyQuery::~FbReadOnlyQuery() {
 }
 
 void FbReadOnlyQuery::exec() {
-    isc_dsql_execute(d->status, &d->tr, &d->st, SQLDA_VERSION1, nullptr);
+    isc_dsql_execute(d->status, d->tr, &d->st, SQLDA_VERSION1, nullptr);
     d->check("Unable to execute query");
     d->executed = true;
     d->cursorOpen = d->out->sqld > 0;
@@ -357,15 +412,15 @@ void FbReadOnlyQuery::finish() {
         isc_dsql_free_statement(s, &d->st, DSQL_drop);
         d->st = 0;
     }
-    if (d->tr) {
-        if (isc_commit_transaction(d->status, &d->tr) != 0) {
+    if (d->ownTr) {
+        if (isc_commit_transaction(d->status, &d->ownTr) != 0) {
             const QString text = StatusText(d->status);
             const QSqlError e(QStringLiteral("Could not commit a read-only transaction"), text,
                               QSqlError::TransactionError, QString::number(isc_sqlcode(d->status)));
             d->release(false);
             throw DbError(e, d->sql);
         }
-        d->tr = 0;
+        d->ownTr = 0;
     }
     d->release(true);
 }

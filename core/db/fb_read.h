@@ -21,10 +21,27 @@ class QSqlDatabase;
 // driver with a native handle).
 bool NativeReadsAvailable(const QSqlDatabase& db);
 
+// One read-only transaction that several reads in turn share: one start and
+// one commit for all of them. Committed by commit() or, quietly, when it goes.
+class FbReadTransaction {
+public:
+    explicit FbReadTransaction(const QSqlDatabase& db); // starts it; throws DbError
+    ~FbReadTransaction();
+    FbReadTransaction(const FbReadTransaction&) = delete;
+    FbReadTransaction& operator=(const FbReadTransaction&) = delete;
+    void commit(); // throws DbError
+
+private:
+    friend class FbReadOnlyQuery;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 class FbReadOnlyQuery {
 public:
-    // Starts the transaction and prepares `sql`; throws DbError.
-    FbReadOnlyQuery(const QSqlDatabase& db, const QString& sql);
+    // Starts the transaction (or reads `within` the one given, which must
+    // outlive the read) and prepares `sql`; throws DbError.
+    FbReadOnlyQuery(const QSqlDatabase& db, const QString& sql, FbReadTransaction* within = nullptr);
     ~FbReadOnlyQuery();
     FbReadOnlyQuery(const FbReadOnlyQuery&) = delete;
     FbReadOnlyQuery& operator=(const FbReadOnlyQuery&) = delete;
@@ -48,7 +65,7 @@ public:
     double realAt(int index) const;
     // The fetched row's column as value() gives it.
     QVariant valueAt(int index) const;
-    // Frees the statement and commits the transaction; throws DbError.
+    // Frees the statement and commits its own transaction; throws DbError.
     void finish();
 
 private:

@@ -3,6 +3,7 @@
 #include "paid_checks_fixture.h"
 
 #include "core/db/cash_db.h"
+#include "core/db/db_thread.h"
 
 using namespace dbtest;
 
@@ -189,6 +190,78 @@ TEST_F(CashDb, AMonthsLoadComesWholeAndInOrder) {
         EXPECT_DOUBLE_EQ(k.PLStol[1]->Kol, n % 5 + 1);
         EXPECT_DOUBLE_EQ(k.PLStol[2]->Kol, 0.5);
         EXPECT_DOUBLE_EQ(k.KolBl, n % 5 + 2.5);
+    }
+}
+
+// A short period's names, checks and lines come in one call to the database
+// thread, the load with the quantities alone too.
+TEST_F(CashDb, AShortPeriodIsReadInOneCallToTheDatabaseThread) {
+    PaidCheck a;
+    a.datOpl = 46000.5;
+    a.lines = {{11, 2, 150, 1}, {12, 1, 50, 2}};
+    InsertPaidCheck(a);
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        q.withLines = withLines;
+        OwnedList<AListKas> list;
+        const qint64 before = DbCallsHandedOver();
+        LoadPaidChecksFromDb(list, q);
+        EXPECT_EQ(DbCallsHandedOver() - before, 1);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_DOUBLE_EQ(list[0]->KolBl, 3);
+        EXPECT_EQ(list[0]->PLStol.size(), withLines ? 2u : 0u);
+    }
+}
+
+// A load whose read fails half way, while the checks already read are being
+// made aside, gives nothing and leaves the connection as it found it: the
+// next load comes whole. A period without checks gives nothing either.
+TEST_F(CashDb, ALoadThatFailsHalfWayOrFindsNothingLeavesTheListAndTheNextLoadComesWhole) {
+    constexpr int kChecks = 1200; // more than one batch before the failing row
+    Sql(QStringLiteral("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_OPL, SUMMA, SUM_ITOGO, NAL) "
+                       "select first %1 1, 1, 4, 0, N, 2, 46000.1 + N * 0.00001, 100, 100, 100 from (select "
+                       "row_number() over () as N from RDB$FIELDS A cross join RDB$FIELDS B)")
+            .arg(kChecks));
+    Sql("insert into STOLBARH (ID_STOL, POZ, ID_BL, KOLR, CENA) select ID, 1, 11, 2, 50 from STOL");
+    OwnedList<AListKas> list;
+    list.push_back(std::make_unique<AListKas>()); // what the caller held before
+    PaidChecksQuery q;
+    q.start = 46000;
+    q.end = 46001;
+    // The server stops the read at the check numbered 1100.
+    q.condition = QStringLiteral("1/(STOL.NCHET - 1100) <> 0");
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        q.withLines = withLines;
+        EXPECT_THROW(LoadPaidChecksFromDb(list, q), DbError);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    PaidChecksQuery none = q;
+    none.condition.clear();
+    none.start = 46002;
+    none.end = 46003;
+    for (const bool withLines : {true, false}) {
+        none.withLines = withLines;
+        LoadPaidChecksFromDb(list, none);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    q.condition.clear();
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        list.clear();
+        q.withLines = withLines;
+        LoadPaidChecksFromDb(list, q);
+        ASSERT_EQ(list.size(), size_t(kChecks));
+        for (int i = 0; i < kChecks; ++i) {
+            ASSERT_EQ(list[size_t(i)]->NChek, i + 1);
+            EXPECT_DOUBLE_EQ(list[size_t(i)]->KolBl, 2);
+            ASSERT_EQ(list[size_t(i)]->PLStol.size(), withLines ? 1u : 0u);
+        }
+        EXPECT_EQ(list.back()->PLStol.empty() ? QString() : list.back()->PLStol[0]->Naim,
+                  withLines ? QStringLiteral("Суп") : QString());
     }
 }
 
