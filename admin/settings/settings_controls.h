@@ -116,7 +116,6 @@ PageDeviceControls& ThePageDeviceControls();
 // The cash desk's devices: their controls enabled by their use boxes.
 // Nothing without the cash desk's service.
 void DeviceBoxesClicked();
-// The template designer on report component `component`.
 // The printer chosen with a printer button, shown on the page: in a label
 // beside the button (made once, named after the button with "_Name") and in
 // the button's tooltip.
@@ -125,10 +124,11 @@ void ShowChosenPrinter(QWidget* button, const QString& printer);
 // The hall's rules for its boxes on the pages: the picture list, the
 // kitchen font and the kitchen columns.
 void HallBoxesClicked();
-void ConnectDesignerButton(QWidget* root, const char* button, const char* component);
+// The template designer on report component `component`.
+void ConnectDesignerButton(QAbstractButton* button, const char* component);
 // The file button of a template edit: the cash desk's chooser, which keeps
 // templates in the program folder and says when a file is elsewhere.
-void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit);
+void ConnectTemplateChooser(QAbstractButton* button, QLineEdit* edit);
 
 class QAbstractSpinBox;
 // On a touch screen (IspSensor and EkranKL on) a tap into a number box opens
