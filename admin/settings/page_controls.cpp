@@ -1,5 +1,6 @@
 #include "admin/settings/page_controls.h"
 
+#include "admin/settings/settings_page.h"
 #include "core/base/program_state.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,8 @@ SettingsPageControls& ThePageControls() {
     static SettingsPageControls controls;
     return controls;
 }
-KAVIO_PROGRAM_STATE_KEPT(controls, "the controls of the pages built; each pointer goes null with its widget");
+// The pages stay built across a reset, as the settings tab that holds them.
+KAVIO_PROGRAM_STATE_BY(controls, ResetSettingsPageState);
 
 bool IsTicked(const QWidget* box) {
     if (auto* b = qobject_cast<const QAbstractButton*>(box))

@@ -191,11 +191,21 @@ struct DatabasePageControls {
     PagePtr<QPushButton> Button_DB_Dobav, Button_DB_Korrk, Button_DB_Udal, Button_DB_Smen;
 };
 
+// The controls of the discount-card page that the other pages' rules use.
+struct CardsPageControls {
+    PagePtr<QCheckBox> CheckBox_EdinBDDK;
+    PagePtr<QTreeWidget> ListView_DKS;
+    PagePtr<QDateEdit> DateEdit_DRKientDK;
+    PagePtr<QLineEdit> Edit_FotoKientDK;
+    PagePtr<QCheckBox> Check_VklKamera;
+};
+
 struct SettingsPageControls {
     MainPageControls main;
     CheckPageControls check;
     HallPageControls hall;
     KitchenPageControls kitchen;
+    CardsPageControls cards;
     AdminPageControls admin;
     LanguageListControls languages;
     DatabasePageControls database;

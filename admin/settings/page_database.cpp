@@ -179,9 +179,8 @@ void ConnectDatabaseHandlers(QWidget* root) {
                     SetDbModeControls(root);
             });
     OnToggled(d.CheckBox_AvtoDobav, root, AvtoDobavClick);
-    // The card holders' birthday box (made by the card page) shares the
-    // handler of the clearing date.
-    for (auto* date : {d.DateEdit_ClearBD.data(), root->findChild<QDateEdit*>(QStringLiteral("DateEdit_DRKientDK"))})
+    // The card holders' birthday box shares the handler of the clearing date.
+    for (QDateEdit* date : {d.DateEdit_ClearBD.data(), ThePageControls().cards.DateEdit_DRKientDK.data()})
         if (date)
             QObject::connect(date, &QDateEdit::dateChanged, root, [root] { UpdateClearButtons(root); });
     OnClicked(d.Button_ProvSoed, root, [root] { TestConnectionClick(root); });
@@ -218,8 +217,7 @@ void SetDbModeControls(QWidget* root) {
     EnableAll({k.CheckBox_ZakrZakSoob}, network && IsTicked(k.CheckBox_ZakrZak));
     EnableAll({k.CheckBox_IschZakBl}, network && IsTicked(k.CheckBox_OtmKuh));
     EnableAll({a.SpinEdit_IstorZakz, a.Label_IstorZakz}, !network && IsTicked(a.CheckBox_IstorZakz));
-    // The card page's own box.
-    EnableIn(root, "CheckBox_EdinBDDK", network && TheSettings().IspDK);
+    EnableAll({ThePageControls().cards.CheckBox_EdinBDDK}, network && TheSettings().IspDK);
     const bool rolePasswords = network && IsTicked(k.Check_IspParolKuhPril);
     for (QWidget* w : k.rolePasswords)
         EnableAll({w}, rolePasswords);

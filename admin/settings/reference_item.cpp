@@ -4,6 +4,7 @@
 
 #include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/stations/station_list.h"
 #include "admin/stations/station_rules.h"
@@ -125,9 +126,9 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         SetEditor(d.Edit_ZAVED, z.ZAVED);
         SetEditor(d.Edit_INN, z.INN);
         SetEditor(d.Edit_ADR, z.ADR);
-    } else if (name == QLatin1String("ListView_DKS")) {
+    } else if (list == ThePageControls().cards.ListView_DKS) {
         ShowCardStepItem(root, index);
-    } else if (name == QLatin1String("ListView_DK")) {
+    } else if (list == TheSettingsPageState().ListView_DK) {
         ShowCardHolderItem(root, index);
     } else if (list == ThePageControls().languages.ListView_MY && size_t(index) < m.ListMYzik.size()) {
         AListMYzik& y = *m.ListMYzik[size_t(index)];

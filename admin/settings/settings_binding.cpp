@@ -2,6 +2,7 @@
 
 #include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
 #include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
@@ -675,7 +676,8 @@ struct ResolvedControls {
     std::vector<QPointer<QWidget>> pairBoxes;           // by password pair
 };
 ResolvedControls g_resolved;
-KAVIO_PROGRAM_STATE_KEPT(g_resolved, "the controls of the pages built; each pointer goes null with its widget");
+// The pages stay built across a reset, as the settings tab that holds them.
+KAVIO_PROGRAM_STATE_BY(g_resolved, ResetSettingsPageState);
 
 bool HasKind(QWidget* w, BindKind kind) {
     switch (kind) {

@@ -135,13 +135,6 @@ QBoxLayout* AddLabeledSpin(QBoxLayout* into, const char* label, const char* spin
     return row;
 }
 
-QBoxLayout* AddCheckedEdit(QBoxLayout* into, const char* check, const char* edit) {
-    QBoxLayout* row = AddRow(into);
-    AddCheck(row, check);
-    AddEdit(row, edit);
-    return row;
-}
-
 QBoxLayout* Body(QGroupBox* group) { return qobject_cast<QBoxLayout*>(group->layout()); }
 
 SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
@@ -268,15 +261,17 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
     if (!button)
         return;
     button->setToolTip(printer);
-    const QString name = button->objectName() + QStringLiteral("_Name");
+    // The label is made once and kept by the button.
+    static constexpr char kLabel[] = "kavioPrinterLabel";
+    QPointer<QLabel> label = button->property(kLabel).value<QPointer<QLabel>>();
     QWidget* parent = button->parentWidget();
-    auto* label = parent ? parent->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly) : nullptr;
     if (!label && parent) {
         if (QBoxLayout* row = BoxHolding(parent->layout(), button)) {
             label = new QLabel(parent);
-            label->setObjectName(name);
+            label->setObjectName(button->objectName() + QStringLiteral("_Name"));
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             row->insertWidget(row->indexOf(button) + 1, label);
+            button->setProperty(kLabel, QVariant::fromValue(label));
         }
     }
     if (label)

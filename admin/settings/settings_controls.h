@@ -56,10 +56,8 @@ QComboBox* AddCombo(QBoxLayout* into, const char* name);
 QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title = {}, bool checkable = false);
 // A row inside a column: label, control and unit side by side.
 QBoxLayout* AddRow(QBoxLayout* into);
-// A row of a label and a spin box after it, or of a check box and the edit
-// box it governs; the row, for more controls.
+// A row of a label and a spin box after it; the row, for more controls.
 QBoxLayout* AddLabeledSpin(QBoxLayout* into, const char* label, const char* spin);
-QBoxLayout* AddCheckedEdit(QBoxLayout* into, const char* check, const char* edit);
 // The layout of a group made by AddGroup.
 QBoxLayout* Body(QGroupBox* group);
 

@@ -331,6 +331,8 @@ void WheelOnlyOnFocusedBoxes(QWidget* tab) {
 
 SettingsPageState& TheSettingsPageState() { return g_state; }
 
+// The pages built stay as they are (and with them the controls their rules
+// and the settings table hold).
 void ResetSettingsPageState() {
     const SettingsPageState built = g_state;
     if (g_state.cursorHidden)
@@ -418,10 +420,9 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectAdminHandlers(tab);
     ConnectDatabaseHandlers(tab);
     AttachAdminTouchInput(tab);
-    // The other text boxes of the pages that the shared lists do not name
-    // (the pages' builders attach their own): the card holder's photo box of
-    // the card page.
-    AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("Edit_FotoKientDK")));
+    // The other text box of the pages that the shared lists do not name (the
+    // other pages' builders attach their own): the card holder's photo.
+    AttachTouchKeyboard(ThePageControls().cards.Edit_FotoKientDK);
     for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
         if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number))
             AttachKeypad(number);
@@ -435,8 +436,8 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         if (row == 2)
             ApplyLinkClick();
     });
-    // Another page shown switches the card page's camera off.
-    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab] { SetTickedIn(tab, "Check_VklKamera", false); });
+    QObject::connect(pages, &QTabWidget::currentChanged, tab,
+                     [] { SetTicked(ThePageControls().cards.Check_VklKamera, false); });
     // A click on a row of a reference list shows that entry in its editors.
     for (QTreeWidget* list : tab->findChildren<QTreeWidget*>())
         QObject::connect(list, &QTreeWidget::itemClicked, tab,
@@ -757,8 +758,8 @@ public:
             if (view)
                 view->viewport()->update();
         };
-        // The lists of the other modules on the pages: the hall's table list
-        // and the station and card-step lists.
+        // The lists the other modules put on the pages: the hall's table list
+        // and the cook-station list.
         auto repaintNamed = [&state, &repaint](const char* name) {
             repaint(ChildIn<QAbstractItemView>(state.root, name));
         };
@@ -775,7 +776,7 @@ public:
             repaintNamed("ListView_NStol");
             break;
         case Kitchen: repaintNamed("ListViewKuh"); break;
-        case Cards: repaintNamed("ListView_DKS"); break;
+        case Cards: repaint(ThePageControls().cards.ListView_DKS); break;
         case Admin: repaint(ThePageControls().languages.ListView_MY); break;
         case Database: repaint(ThePageControls().database.ListView_BD); break;
         default: break;
