@@ -10,6 +10,7 @@
 #include "admin/menu/menu_editor.h"
 #include "admin/menu/menu_rules.h"
 #include "admin/photolog/photo_log.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/page_database.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -23,6 +24,7 @@
 #include "shell/modes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QTreeWidget>
 
 void AdminArea::build(TAForm1& form) {
@@ -72,8 +74,8 @@ void AdminArea::enterMode(int mode) {
 
 // Any other mode shown switches off the camera preview of the card page.
 void AdminArea::modeShown(int mode) {
-    if (mode != ModeSettings)
-        SetTickedIn(TheSettingsPageState().root, "Check_VklKamera", false);
+    if (mode != ModeSettings && TheSettingsPageState().root)
+        SetTicked(ThePageControls().cards.Check_VklKamera, false);
 }
 
 // The card holders of the discount-card page.

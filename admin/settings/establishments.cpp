@@ -1,5 +1,6 @@
 #include "admin/settings/establishments.h"
 
+#include "admin/settings/page_controls.h"
 #include "admin/settings/page_database.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_controls.h"
@@ -36,30 +37,31 @@
 #include <memory>
 
 namespace {
-QTreeWidget* EstablishmentList(QWidget* root) { return root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD")); }
+const DatabasePageControls& EstablishmentPage() { return ThePageControls().database; }
 
-QString Text(QWidget* root, const char* name) {
-    auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
-    return e ? e->text() : QString();
-}
+QTreeWidget* EstablishmentList() { return EstablishmentPage().ListView_BD; }
 
-void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name)))
+QString EditorText(const QLineEdit* e) { return e ? e->text() : QString(); }
+
+void SetEditorText(QLineEdit* e, const QString& text) {
+    if (e)
         e->setText(text);
 }
 
-void ClearEditors(QWidget* root) {
-    for (const char* name : {"Edit_PREDPR", "Edit_ZAVED", "Edit_INN", "Edit_ADR"})
-        SetText(root, name, QString());
+void ClearEditors() {
+    const DatabasePageControls& d = EstablishmentPage();
+    for (QLineEdit* e : {d.Edit_PREDPR.data(), d.Edit_ZAVED.data(), d.Edit_INN.data(), d.Edit_ADR.data()})
+        SetEditorText(e, QString());
 }
 
 // The four editor texts as they go into the database.
-EstablishmentTexts EditorTexts(QWidget* root) {
+EstablishmentTexts EditorTexts() {
+    const DatabasePageControls& d = EstablishmentPage();
     EstablishmentTexts t;
-    t.PREDPR = SanitizeSqlText(Text(root, "Edit_PREDPR"));
-    t.ZAVED = SanitizeSqlText(Text(root, "Edit_ZAVED"));
-    t.INN = SanitizeSqlText(Text(root, "Edit_INN"));
-    t.ADR = SanitizeSqlText(Text(root, "Edit_ADR"));
+    t.PREDPR = SanitizeSqlText(EditorText(d.Edit_PREDPR));
+    t.ZAVED = SanitizeSqlText(EditorText(d.Edit_ZAVED));
+    t.INN = SanitizeSqlText(EditorText(d.Edit_INN));
+    t.ADR = SanitizeSqlText(EditorText(d.Edit_ADR));
     return t;
 }
 
@@ -98,10 +100,10 @@ bool Live() {
 
 // The row a command works on: the selected one, while the commands work
 // (-1 otherwise).
-int CommandRow(QWidget* root) {
+int CommandRow() {
     if (!Live())
         return -1;
-    QTreeWidget* list = EstablishmentList(root);
+    QTreeWidget* list = EstablishmentList();
     if (!list || !list->currentItem())
         return -1;
     const int i = list->indexOfTopLevelItem(list->currentItem());
@@ -117,19 +119,20 @@ int IndexOf(qint32 id) {
 }
 
 // The Main page's establishment and signatory boxes from the settings.
-void RefillMainPage(QWidget* root) {
+void RefillMainPage() {
     const Settings& s = TheSettings();
-    for (auto [name, value] : {std::pair{"Edit_Name_Firm", &s.Name_Firm},
-                               {"Edit_Name_Zavd", &s.Name_Zavd},
-                               {"Edit_INN_Zavd", &s.INN_Zavd},
-                               {"Edit_Adr_Zavd", &s.Adr_Zavd},
-                               {"Edit_Dolz1", &s.Dolz1},
-                               {"Edit_FIO1", &s.FIO1},
-                               {"Edit_Dolz2", &s.Dolz2},
-                               {"Edit_FIO2", &s.FIO2},
-                               {"Edit_Dolz3", &s.Dolz3},
-                               {"Edit_FIO3", &s.FIO3}})
-        SetText(root, name, *value);
+    const MainPageControls& m = ThePageControls().main;
+    for (auto [box, value] : {std::pair{m.Edit_Name_Firm.data(), &s.Name_Firm},
+                              {m.Edit_Name_Zavd.data(), &s.Name_Zavd},
+                              {m.Edit_INN_Zavd.data(), &s.INN_Zavd},
+                              {m.Edit_Adr_Zavd.data(), &s.Adr_Zavd},
+                              {m.Edit_Dolz1.data(), &s.Dolz1},
+                              {m.Edit_FIO1.data(), &s.FIO1},
+                              {m.Edit_Dolz2.data(), &s.Dolz2},
+                              {m.Edit_FIO2.data(), &s.FIO2},
+                              {m.Edit_Dolz3.data(), &s.Dolz3},
+                              {m.Edit_FIO3.data(), &s.FIO3}})
+        SetEditorText(box, *value);
 }
 
 // The reference data of the current establishment, and the hall of the state
@@ -157,8 +160,8 @@ bool LoadCurrentEstablishment(QWidget* root, int selectRow, bool otherHall = fal
         }
     }
     FillReferenceLists(root);
-    RefillMainPage(root);
-    ShowReferenceItem(selectRow, EstablishmentList(root));
+    RefillMainPage();
+    ShowReferenceItem(selectRow, EstablishmentList());
     if (!loaded)
         ShowInfo(DbErrorText(DbError(QString(), failure)), true);
     return loaded;
@@ -242,20 +245,22 @@ bool DeleteOrdersWithProgress(QWidget* root, qint32 id, qint32 count) {
 } // namespace
 
 void ConnectEstablishmentHandlers(QWidget* root) {
-    ConnectButton(root, "Button_DB_Dobav", [root] { AddEstablishmentClick(root); });
-    ConnectButton(root, "Button_DB_Korrk", [root] { EditEstablishmentClick(root); });
-    ConnectButton(root, "Button_DB_Udal", [root] { DeleteEstablishmentClick(root); });
-    ConnectButton(root, "Button_DB_Smen", [root] { SwitchEstablishmentClick(root); });
-    if (QTreeWidget* list = EstablishmentList(root))
+    const DatabasePageControls& d = EstablishmentPage();
+    OnClicked(d.Button_DB_Dobav, root, [root] { AddEstablishmentClick(root); });
+    OnClicked(d.Button_DB_Korrk, root, [root] { EditEstablishmentClick(root); });
+    OnClicked(d.Button_DB_Udal, root, [root] { DeleteEstablishmentClick(root); });
+    OnClicked(d.Button_DB_Smen, root, [root] { SwitchEstablishmentClick(root); });
+    if (QTreeWidget* list = d.ListView_BD)
         QObject::connect(list, &QTreeWidget::itemDoubleClicked, root, [root] { SwitchEstablishmentClick(root); });
-    AttachTouchKeyboardByName(
-        root, {"Edit_PREDPR", "Edit_ZAVED", "Edit_INN", "Edit_ADR", "Edit_IPServer", "Edit_FileBD", "Edit_DbUser"});
+    for (QLineEdit* box : {d.Edit_PREDPR.data(), d.Edit_ZAVED.data(), d.Edit_INN.data(), d.Edit_ADR.data(),
+                           d.Edit_IPServer.data(), d.Edit_FileBD.data(), d.Edit_DbUser.data()})
+        AttachTouchKeyboard(box);
 }
 
 void AddEstablishmentClick(QWidget* root) {
     if (!Live())
         return;
-    EstablishmentTexts t = EditorTexts(root);
+    EstablishmentTexts t = EditorTexts();
     if (!NamesGiven(t) || !Unique(t, nullptr))
         return;
     Settings& s = TheSettings();
@@ -287,18 +292,18 @@ void AddEstablishmentClick(QWidget* root) {
     z->INN = t.INN;
     z->ADR = t.ADR;
     TheModel().ListZav.push_back(std::move(z));
-    ClearEditors(root);
+    ClearEditors();
     LoadCurrentEstablishment(root, IndexOf(key), true);
     ClickBeep();
     MarkSettingsChanged();
 }
 
 void EditEstablishmentClick(QWidget* root) {
-    const int row = CommandRow(root);
+    const int row = CommandRow();
     if (row < 0)
         return;
     AListZav& z = *TheModel().ListZav[size_t(row)];
-    const EstablishmentTexts t = EditorTexts(root);
+    const EstablishmentTexts t = EditorTexts();
     // The entry itself is no duplicate: a change of the firm alone is allowed.
     if (!NamesGiven(t) || !Unique(t, &z))
         return;
@@ -313,23 +318,23 @@ void EditEstablishmentClick(QWidget* root) {
     z.INN = t.INN;
     z.ADR = t.ADR;
     FillReferenceLists(root);
-    ClearEditors(root);
+    ClearEditors();
     Settings& s = TheSettings();
     if (z.ID == s.CurZavedId) {
         s.Name_Firm = z.PREDPR;
         s.Name_Zavd = z.ZAVED;
         s.INN_Zavd = z.INN;
         s.Adr_Zavd = z.ADR;
-        RefillMainPage(root);
+        RefillMainPage();
         SetAppTitle();
     }
-    ShowReferenceItem(int(TheModel().ListZav.size()) - 1, EstablishmentList(root));
+    ShowReferenceItem(int(TheModel().ListZav.size()) - 1, EstablishmentList());
     ClickBeep();
     MarkSettingsChanged();
 }
 
 void SwitchEstablishmentClick(QWidget* root) {
-    const int row = CommandRow(root);
+    const int row = CommandRow();
     if (row < 0)
         return;
     const AListZav& z = *TheModel().ListZav[size_t(row)];
@@ -348,13 +353,13 @@ void SwitchEstablishmentClick(QWidget* root) {
 }
 
 void DeleteEstablishmentClick(QWidget* root) {
-    const int row = CommandRow(root);
+    const int row = CommandRow();
     if (row < 0)
         return;
     const qint32 id = TheModel().ListZav[size_t(row)]->ID;
     if (id == TheSettings().CurZavedId) {
         // The button that makes another one current, named as it reads.
-        const auto* change = qobject_cast<const QAbstractButton*>(FindIn(root, "Button_DB_Smen"));
+        const QAbstractButton* change = EstablishmentPage().Button_DB_Smen;
         const QString caption = (change ? change->text() : UiLine(350)).trimmed(); // "Сменить"
         ShowInfo(ProgramText(ProgramTextId::EstablishmentCurrent).arg(caption), true);
         return;

@@ -6,6 +6,7 @@
 
 #include "admin/photolog/photolog_page.h"
 #include "admin/settings/choose_printer.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/page_languages.h"
 #include "admin/settings/password_boxes.h"
 #include "admin/settings/settings_controls.h"
@@ -15,7 +16,9 @@
 #include "platform/mail/mail_sender.h"
 #include "shell/access.h"
 #include "shell/lang/program_texts.h"
+#include "shell/named_widget.h"
 #include "shell/services.h"
+#include "shell/touch_input.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -66,37 +70,40 @@ KAVIO_PROGRAM_STATE(g_dayClose, g_dayClose = DayCloseControls{});
 } // namespace
 
 void BuildAdminPage(QWidget* page) {
+    AdminPageControls& a = ThePageControls().admin = AdminPageControls{};
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     AddCheck(c0, "CheckBox_AutoSohrTipBl");
-    QGroupBox* multi = AddGroup(c0, "Panel_IspMultiYzik", QString(), true);
+    QGroupBox* multi = a.Panel_IspMultiYzik = AddGroup(c0, "Panel_IspMultiYzik", QString(), true);
     BuildMenuLanguageList(multi);
     QBoxLayout* row = nullptr;
     QGroupBox* editor = AddGroup(c0, "GroupBox_IfAd");
-    AddCheck(Body(editor), "CheckBox_IfAd");
+    a.CheckBox_IfAd = AddCheck(Body(editor), "CheckBox_IfAd");
     row = AddRow(Body(editor));
-    for (const char* name : {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"})
-        AddColor(row, name);
+    a.ColorButton_K = AddColor(row, "ColorButton_K");
+    a.ColorButton_B = AddColor(row, "ColorButton_B");
+    a.ColorButton_O = AddColor(row, "ColorButton_O");
+    a.ColorButton_Ks = AddColor(row, "ColorButton_Ks");
     QGroupBox* stop = AddGroup(c0, "GroupBox_StopList");
-    AddCheck(Body(stop), "CheckBox_IspStopList");
+    a.CheckBox_IspStopList = AddCheck(Body(stop), "CheckBox_IspStopList");
     row = AddRow(Body(stop));
-    AddCheck(row, "CheckBox_CvtNulBl");
-    AddColor(row, "ColorButton_CvtNulBlC");
-    AddRadio(Body(stop), "RadioBox_StopListBl");
-    AddCheck(Body(stop), "CheckBox_NulOtklBl");
-    AddRadio(Body(stop), "RadioBox_StopListProd");
+    a.CheckBox_CvtNulBl = AddCheck(row, "CheckBox_CvtNulBl");
+    a.ColorButton_CvtNulBlC = AddColor(row, "ColorButton_CvtNulBlC");
+    a.RadioBox_StopListBl = AddRadio(Body(stop), "RadioBox_StopListBl");
+    a.CheckBox_NulOtklBl = AddCheck(Body(stop), "CheckBox_NulOtklBl");
+    a.RadioBox_StopListProd = AddRadio(Body(stop), "RadioBox_StopListProd");
     auto* norms = new QWidget(stop);
     norms->setObjectName(QStringLiteral("Panel_NormRascht"));
     auto* normRow = new QHBoxLayout(norms);
     normRow->setContentsMargins(0, 0, 0, 0);
-    AddLabel(normRow, "Label_NormRascht");
-    AddRadio(normRow, "CheckRadio_NormRascht100", QStringLiteral("100"));
-    AddRadio(normRow, "CheckRadio_NormRascht1", QStringLiteral("1"));
+    a.Label_NormRascht = AddLabel(normRow, "Label_NormRascht");
+    a.CheckRadio_NormRascht100 = AddRadio(normRow, "CheckRadio_NormRascht100", QStringLiteral("100"));
+    a.CheckRadio_NormRascht1 = AddRadio(normRow, "CheckRadio_NormRascht1", QStringLiteral("1"));
     Body(stop)->addWidget(norms);
-    AddCheck(Body(stop), "CheckBox_MinProdOtklBl");
+    a.CheckBox_MinProdOtklBl = AddCheck(Body(stop), "CheckBox_MinProdOtklBl");
 
     QBoxLayout* c1 = f.columns[1];
-    AddCheck(c1, "CheckBox_IspPaswPK");
+    a.CheckBox_IspPaswPK = AddCheck(c1, "CheckBox_IspPaswPK");
     QGroupBox* passwords = AddGroup(c1, "GroupBox_Paroli");
     AddLabel(Body(passwords), "LabelParolO");
     PageDeviceControls& device = ThePageDeviceControls();
@@ -114,19 +121,22 @@ void BuildAdminPage(QWidget* page) {
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* history = AddGroup(c2, "GroupBox_Istor");
-    AddCheck(Body(history), "CheckBox_IstorZakz");
-    AddLabeledSpin(Body(history), "Label_IstorZakz", "SpinEdit_IstorZakz");
-    AddCheck(Body(history), "CheckBox_VUchetUdal");
+    a.CheckBox_IstorZakz = AddCheck(Body(history), "CheckBox_IstorZakz");
     row = AddRow(Body(history));
-    for (const char* name :
-         {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs"})
-        AddCheck(row, name);
-    AddCheck(Body(history), "CheckBox_VnUdBlChek");
-    AddCheck(Body(history), "CheckBox_VUchetUdalPS");
+    a.Label_IstorZakz = AddLabel(row, "Label_IstorZakz");
+    a.SpinEdit_IstorZakz = AddSpin(row, "SpinEdit_IstorZakz");
+    a.CheckBox_VUchetUdal = AddCheck(Body(history), "CheckBox_VUchetUdal");
     row = AddRow(Body(history));
-    AddCheck(row, "Check_TabelVrem");
-    AddLabel(row, "Label_TabelVremI");
-    AddSpin(row, "Spin_TabelVremI");
+    a.CheckBox_VUchetUdalK = AddCheck(row, "CheckBox_VUchetUdalK");
+    a.CheckBox_VUchetUdalB = AddCheck(row, "CheckBox_VUchetUdalB");
+    a.CheckBox_VUchetUdalO = AddCheck(row, "CheckBox_VUchetUdalO");
+    a.CheckBox_VUchetUdalKs = AddCheck(row, "CheckBox_VUchetUdalKs");
+    a.CheckBox_VnUdBlChek = AddCheck(Body(history), "CheckBox_VnUdBlChek");
+    a.CheckBox_VUchetUdalPS = AddCheck(Body(history), "CheckBox_VUchetUdalPS");
+    row = AddRow(Body(history));
+    a.Check_TabelVrem = AddCheck(row, "Check_TabelVrem");
+    a.Label_TabelVremI = AddLabel(row, "Label_TabelVremI");
+    a.Spin_TabelVremI = AddSpin(row, "Spin_TabelVremI");
     QGroupBox* log = AddGroup(c2, "GroupBox_Log");
     row = AddRow(Body(log));
     AddCheck(row, "CheckBox_VestiLog");
@@ -143,13 +153,13 @@ void BuildAdminPage(QWidget* page) {
     AddSpin(row, "TrackEdit_FotoLogChustv")->setSingleStep(100);
     row = AddRow(Body(log));
     AddLabel(row, "Label_FotoLogKamera");
-    AddCombo(row, "ComboBox_FotoLogKamera");
+    a.ComboBox_FotoLogKamera = AddCombo(row, "ComboBox_FotoLogKamera");
     row = AddRow(Body(log));
     AddLabel(row, "Label_FotoLogMesto");
-    AddEdit(row, "Edit_FotoLogMesto");
+    QLineEdit* photoFolder = AddEdit(row, "Edit_FotoLogMesto");
     AddButton(row, "Button_FotoLogMesto");
     BuildPhotoLogPreview(Body(log));
-    AddCheck(Body(log), "CheckBox_LogSvoi");
+    a.CheckBox_LogSvoi = AddCheck(Body(log), "CheckBox_LogSvoi");
     QGroupBox* cash = AddGroup(c2, "GroupBox_Kassa");
     for (const char* name : {"CheckBox_RazrIzyt_Deneg", "Check_NapomPerdZD", "CheckBox_HranKas", "CheckBox_ZaprZDpOZ",
                              "CheckBox_ZaprZakPustKas"})
@@ -157,13 +167,15 @@ void BuildAdminPage(QWidget* page) {
     QGroupBox* report = AddGroup(c2, "GroupBox_ZK");
     row = AddRow(Body(report));
     AddLabel(row, "Label_ZK");
-    AddRadio(row, "RadioBox_ZK1", QStringLiteral("Microsoft Excel"));
-    AddRadio(row, "RadioBox_ZK2", QStringLiteral("FastReport"));
+    a.RadioBox_ZK1 = AddRadio(row, "RadioBox_ZK1", QStringLiteral("Microsoft Excel"));
+    a.RadioBox_ZK2 = AddRadio(row, "RadioBox_ZK2", QStringLiteral("FastReport"));
     row = AddRow(Body(report));
-    AddEdit(row, "EditF_ZK");
-    AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_ZK");
-    AddCheckedEdit(Body(report), "CheckBox_OtprOtchMail", "Edit_OtchMail");
+    a.EditF_ZK = AddEdit(row, "EditF_ZK");
+    a.Button_Fail_ZK = AddButton(row, "Button_Fail_ZK", QStringLiteral("Файл"));
+    a.Button_Disin_ZK = AddButton(row, "Button_Disin_ZK");
+    row = AddRow(Body(report));
+    a.CheckBox_OtprOtchMail = AddCheck(row, "CheckBox_OtprOtchMail");
+    a.Edit_OtchMail = AddEdit(row, "Edit_OtchMail");
     // The day-close report of a chosen cash day and shift (the cash desk shows it).
     DayCloseControls& close = g_dayClose;
     row = AddRow(Body(report));
@@ -181,107 +193,119 @@ void BuildAdminPage(QWidget* page) {
     close.Button_PokZD = AddButton(row, "Button_PokZD");
     row = AddRow(c2);
     AddLabel(row, "Label_ShriftOtch");
-    auto* font = new QFontComboBox(page);
-    font->setObjectName(QStringLiteral("FontComboBox_ShriftOtch"));
-    row->addWidget(font, 1);
+    a.FontComboBox_ShriftOtch = Named(new QFontComboBox(page), "FontComboBox_ShriftOtch");
+    row->addWidget(a.FontComboBox_ShriftOtch, 1);
     row = AddRow(c2);
-    AddEdit(row, "EditF_Cenik");
-    AddButton(row, "Button_Fail_Cenik", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_Cenik");
+    a.EditF_Cenik = AddEdit(row, "EditF_Cenik");
+    a.Button_Fail_Cenik = AddButton(row, "Button_Fail_Cenik", QStringLiteral("Файл"));
+    a.Button_Disin_Cenik = AddButton(row, "Button_Disin_Cenik");
     row = AddRow(c2);
-    AddEdit(row, "EditF_VozvraTov");
-    AddButton(row, "Button_Fail_VozvraTov", QStringLiteral("Файл"));
-    AddButton(row, "Button_Disin_VozvraTov");
-    AddButton(c2, "Button_PrinterOtchet");
+    a.EditF_VozvraTov = AddEdit(row, "EditF_VozvraTov");
+    a.Button_Fail_VozvraTov = AddButton(row, "Button_Fail_VozvraTov", QStringLiteral("Файл"));
+    a.Button_Disin_VozvraTov = AddButton(row, "Button_Disin_VozvraTov");
+    a.Button_PrinterOtchet = AddButton(c2, "Button_PrinterOtchet");
     QGroupBox* place = AddGroup(c2, "GroupBox_RabM");
     row = AddRow(Body(place));
-    AddCheck(row, "CheckBox_RabM");
-    AddRadio(row, "RadioBox_RabM1");
-    AddRadio(row, "RadioBox_RabM2");
-    AddCheck(Body(place), "CheckBox_BorderIcon");
+    a.CheckBox_RabM = AddCheck(row, "CheckBox_RabM");
+    a.RadioBox_RabM1 = AddRadio(row, "RadioBox_RabM1");
+    a.RadioBox_RabM2 = AddRadio(row, "RadioBox_RabM2");
+    a.CheckBox_BorderIcon = AddCheck(Body(place), "CheckBox_BorderIcon");
     FinishSettingsPage(f);
+    // On a touch screen the template, folder and flag boxes are typed on the
+    // on-screen keyboard.
+    const LanguageListControls& languages = ThePageControls().languages;
+    for (QLineEdit* box : {a.EditF_ZK.data(), a.EditF_Cenik.data(), a.EditF_VozvraTov.data(), photoFolder,
+                           languages.Edit_FlagYzik.data(), languages.Edit_ChekYzik.data()})
+        AttachTouchKeyboard(box);
 }
 
-namespace {} // namespace
-
 void SetProductStopListControls(QWidget* root, bool stopList, bool byDishCount, bool network) {
-    EnableIn(root, "RadioBox_StopListProd", stopList && network);
-    EnableIn(root, {"Label_NormRascht", "CheckRadio_NormRascht100", "CheckRadio_NormRascht1", "CheckBox_MinProdOtklBl"},
-             stopList && network && !byDishCount);
+    // Run on the pages built; `root` only says the pages are there.
+    if (!root)
+        return;
+    const AdminPageControls& a = ThePageControls().admin;
+    EnableAll({a.RadioBox_StopListProd}, stopList && network);
+    EnableAll({a.Label_NormRascht, a.CheckRadio_NormRascht100, a.CheckRadio_NormRascht1, a.CheckBox_MinProdOtklBl},
+              stopList && network && !byDishCount);
 }
 
 namespace {
+const AdminPageControls& TheAdminPage() { return ThePageControls().admin; }
 
 void SetStopListControls(QWidget* root, bool stopList, bool byDishCount) {
-    EnableIn(root, {"CheckBox_CvtNulBl", "RadioBox_StopListBl"}, stopList);
-    EnableIn(root, "ColorButton_CvtNulBlC", stopList && TickedIn(root, "CheckBox_CvtNulBl"));
-    EnableIn(root, "CheckBox_NulOtklBl", stopList && byDishCount);
+    const AdminPageControls& a = TheAdminPage();
+    EnableAll({a.CheckBox_CvtNulBl, a.RadioBox_StopListBl}, stopList);
+    EnableAll({a.ColorButton_CvtNulBlC}, stopList && IsTicked(a.CheckBox_CvtNulBl));
+    EnableAll({a.CheckBox_NulOtklBl}, stopList && byDishCount);
     SetProductStopListControls(root, stopList, byDishCount, NetworkTicked(root));
 }
 
 void StopListClick(QWidget* root) {
-    SetStopListControls(root, TickedIn(root, "CheckBox_IspStopList"), TickedIn(root, "RadioBox_StopListBl"));
+    SetStopListControls(root, IsTicked(TheAdminPage().CheckBox_IspStopList),
+                        IsTicked(TheAdminPage().RadioBox_StopListBl));
 }
 
-void VUchetUdalClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_VUchetUdal") && FindIn(root, "CheckBox_VUchetUdal")->isEnabled();
-    EnableIn(root,
-             {"CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO", "CheckBox_VUchetUdalKs",
-              "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
-             on);
+void IfAdClick() {
+    const AdminPageControls& a = TheAdminPage();
+    EnableAll({a.ColorButton_K, a.ColorButton_B, a.ColorButton_O, a.ColorButton_Ks}, IsTicked(a.CheckBox_IfAd));
+}
+
+void VUchetUdalClick() {
+    const AdminPageControls& a = TheAdminPage();
+    const bool on = IsTicked(a.CheckBox_VUchetUdal) && a.CheckBox_VUchetUdal->isEnabled();
+    EnableAll({a.CheckBox_VUchetUdalK, a.CheckBox_VUchetUdalB, a.CheckBox_VUchetUdalO, a.CheckBox_VUchetUdalKs,
+               a.CheckBox_VnUdBlChek, a.CheckBox_VUchetUdalPS},
+              on);
 }
 
 void IstorZakzClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_IstorZakz");
-    EnableIn(root, {"Label_IstorZakz", "SpinEdit_IstorZakz"}, on && !NetworkTicked(root));
-    EnableIn(root,
-             {"CheckBox_VUchetUdal", "CheckBox_VUchetUdalK", "CheckBox_VUchetUdalB", "CheckBox_VUchetUdalO",
-              "CheckBox_VUchetUdalKs", "CheckBox_VnUdBlChek", "CheckBox_VUchetUdalPS"},
-             on);
+    const AdminPageControls& a = TheAdminPage();
+    const bool on = IsTicked(a.CheckBox_IstorZakz);
+    EnableAll({a.Label_IstorZakz, a.SpinEdit_IstorZakz}, on && !NetworkTicked(root));
+    EnableAll({a.CheckBox_VUchetUdal, a.CheckBox_VUchetUdalK, a.CheckBox_VUchetUdalB, a.CheckBox_VUchetUdalO,
+               a.CheckBox_VUchetUdalKs, a.CheckBox_VnUdBlChek, a.CheckBox_VUchetUdalPS},
+              on);
     if (on)
-        VUchetUdalClick(root);
+        VUchetUdalClick();
 }
 
-void RabMClick(QWidget* root) { EnableIn(root, {"RadioBox_RabM1", "RadioBox_RabM2"}, TickedIn(root, "CheckBox_RabM")); }
+void RabMClick() {
+    const AdminPageControls& a = TheAdminPage();
+    EnableAll({a.RadioBox_RabM1, a.RadioBox_RabM2}, IsTicked(a.CheckBox_RabM));
+}
 
 // The time sheet's days are kept by the history file of local mode only.
 void Check_TabelVremClick(QWidget* root) {
-    EnableIn(root, {"Label_TabelVremI", "Spin_TabelVremI"}, TickedIn(root, "Check_TabelVrem") && !NetworkTicked(root));
+    const AdminPageControls& a = TheAdminPage();
+    EnableAll({a.Label_TabelVremI, a.Spin_TabelVremI}, IsTicked(a.Check_TabelVrem) && !NetworkTicked(root));
 }
 } // namespace
 
 void ConnectAdminHandlers(QWidget* root) {
-    ConnectDesignerButton(root, "Button_Disin_ZK", "frxReport_ZakitKassi");
-    ConnectDesignerButton(root, "Button_Disin_Cenik", "frxReport_Cenniki");
-    ConnectDesignerButton(root, "Button_Disin_VozvraTov", "frxReport_VozvrTov");
-    auto onToggle = [root](const char* name, std::function<void()> handler) {
-        QWidget* w = FindIn(root, name);
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            QObject::connect(b, &QAbstractButton::toggled, root, handler);
-    };
-    for (const char* n : {"CheckBox_IspStopList", "RadioBox_StopListBl", "RadioBox_StopListProd",
-                          "CheckRadio_NormRascht1", "CheckRadio_NormRascht100", "CheckBox_CvtNulBl"})
-        onToggle(n, [root] { StopListClick(root); });
-    onToggle("CheckBox_IfAd", [root] {
-        EnableIn(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"},
-                 TickedIn(root, "CheckBox_IfAd"));
-    });
-    onToggle("CheckBox_IstorZakz", [root] { IstorZakzClick(root); });
-    onToggle("CheckBox_VUchetUdal", [root] { VUchetUdalClick(root); });
-    onToggle("Check_TabelVrem", [root] { Check_TabelVremClick(root); });
-    for (const char* n : {"CheckBox_RabM", "CheckBox_BorderIcon"})
-        onToggle(n, [root] { RabMClick(root); });
-    for (const char* n : {"RadioBox_ZK1", "RadioBox_ZK2", "CheckBox_OtprOtchMail"})
-        onToggle(n, [root] { UpdateMailReportControls(root); });
-    if (auto* b = root->findChild<QPushButton*>(QStringLiteral("Button_PrinterOtchet")))
-        QObject::connect(b, &QPushButton::clicked, root, [b] {
+    const AdminPageControls& a = TheAdminPage();
+    ConnectDesignerButton(a.Button_Disin_ZK, "frxReport_ZakitKassi");
+    ConnectDesignerButton(a.Button_Disin_Cenik, "frxReport_Cenniki");
+    ConnectDesignerButton(a.Button_Disin_VozvraTov, "frxReport_VozvrTov");
+    for (QWidget* box :
+         std::initializer_list<QWidget*>{a.CheckBox_IspStopList, a.RadioBox_StopListBl, a.RadioBox_StopListProd,
+                                         a.CheckRadio_NormRascht1, a.CheckRadio_NormRascht100, a.CheckBox_CvtNulBl})
+        OnToggled(box, root, [root] { StopListClick(root); });
+    OnToggled(a.CheckBox_IfAd, root, IfAdClick);
+    OnToggled(a.CheckBox_IstorZakz, root, [root] { IstorZakzClick(root); });
+    OnToggled(a.CheckBox_VUchetUdal, root, VUchetUdalClick);
+    OnToggled(a.Check_TabelVrem, root, [root] { Check_TabelVremClick(root); });
+    for (QWidget* box : {a.CheckBox_RabM.data(), a.CheckBox_BorderIcon.data()})
+        OnToggled(box, root, RabMClick);
+    for (QWidget* box : std::initializer_list<QWidget*>{a.RadioBox_ZK1, a.RadioBox_ZK2, a.CheckBox_OtprOtchMail})
+        OnToggled(box, root, [root] { UpdateMailReportControls(root); });
+    if (QPushButton* b = a.Button_PrinterOtchet)
+        OnClicked(b, root, [b] {
             TheSettings().PrinterOtchet = ChoosePrinter(TheSettings().PrinterOtchet);
             ShowChosenPrinter(b, TheSettings().PrinterOtchet);
         });
-    auto chooser = [root](const char* button, const char* edit) { ConnectTemplateChooser(root, button, edit); };
-    chooser("Button_Fail_ZK", "EditF_ZK");
-    chooser("Button_Fail_Cenik", "EditF_Cenik");
-    chooser("Button_Fail_VozvraTov", "EditF_VozvraTov");
+    ConnectTemplateChooser(a.Button_Fail_ZK, a.EditF_ZK);
+    ConnectTemplateChooser(a.Button_Fail_Cenik, a.EditF_Cenik);
+    ConnectTemplateChooser(a.Button_Fail_VozvraTov, a.EditF_VozvraTov);
     ConnectPasswordCheckBoxes(root);
     ConnectPhotoLogHandlers(root);
     const DayCloseControls& close = g_dayClose;
@@ -294,6 +318,8 @@ void ConnectAdminHandlers(QWidget* root) {
         });
 }
 
+QDateEdit* DayCloseDateBox() { return g_dayClose.DateEdit_PokZD; }
+
 void ApplyAdminPageLanguage() {
     if (QLabel* shift = g_dayClose.Label_Smena)
         shift->setText(ProgramText(ProgramTextId::ShiftLabel));
@@ -301,28 +327,26 @@ void ApplyAdminPageLanguage() {
 
 void RunAdminHandlers(QWidget* root) {
     StopListClick(root);
-    EnableIn(root, {"ColorButton_K", "ColorButton_B", "ColorButton_O", "ColorButton_Ks"},
-             TickedIn(root, "CheckBox_IfAd"));
+    IfAdClick();
     IstorZakzClick(root);
     Check_TabelVremClick(root);
-    RabMClick(root);
+    RabMClick();
     ApplyPasswordCheckBoxes(root);
-    ShowChosenPrinter(FindIn(root, "Button_PrinterOtchet"), TheSettings().PrinterOtchet);
+    ShowChosenPrinter(TheAdminPage().Button_PrinterOtchet, TheSettings().PrinterOtchet);
     RunPhotoLogHandlers(root);
 }
 
 void UpdateMailReportControls(QWidget* root) {
     if (!root)
         return;
-    const bool templ = TickedIn(root, "RadioBox_ZK2");
-    EnableIn(root, {"EditF_ZK", "Button_Disin_ZK", "Button_Fail_ZK"}, templ);
-    EnableIn(root, "CheckBox_OtprOtchMail", !templ);
-    auto* mail = qobject_cast<QAbstractButton*>(FindIn(root, "CheckBox_OtprOtchMail"));
-    QWidget* address = FindIn(root, "Edit_OtchMail");
-    if (mail && address && !templ)
-        CheckBox_OtprOtchMailClick(*mail, *address);
+    const AdminPageControls& a = TheAdminPage();
+    const bool templ = IsTicked(a.RadioBox_ZK2);
+    EnableAll({a.EditF_ZK, a.Button_Disin_ZK, a.Button_Fail_ZK}, templ);
+    EnableAll({a.CheckBox_OtprOtchMail}, !templ);
+    if (a.CheckBox_OtprOtchMail && a.Edit_OtchMail && !templ)
+        CheckBox_OtprOtchMailClick(*a.CheckBox_OtprOtchMail, *a.Edit_OtchMail);
     else
-        EnableIn(root, "Edit_OtchMail", false);
+        EnableAll({a.Edit_OtchMail}, false);
 }
 
 void UpdateMailReportControls() { UpdateMailReportControls(TheSettingsPageState().root); }

@@ -5,6 +5,7 @@
 
 #include "admin/cards/card_page.h"
 #include "admin/photolog/holder_camera.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 
@@ -52,12 +53,13 @@ void BuildCardsPage(QWidget* page) {
     AddRadio(row, "RadioBox_SbosNarDK1");
     AddRadio(row, "RadioBox_SbosNarDK2");
     AddButton(Body(reset), "Button_SbrosNarDK");
-    AddCheck(c0, "CheckBox_EdinBDDK");
+    CardsPageControls& cards = ThePageControls().cards = CardsPageControls{};
+    cards.CheckBox_EdinBDDK = AddCheck(c0, "CheckBox_EdinBDDK");
     AddCheck(c0, "Check_OtprEmailIspDK");
 
     QBoxLayout* c1 = f.columns[1];
     QGroupBox* steps = AddGroup(c1, "GroupBox_NarSkid");
-    AddList(Body(steps), "ListView_DKS", 2);
+    cards.ListView_DKS = AddList(Body(steps), "ListView_DKS", 2);
     row = AddRow(Body(steps));
     AddLabel(row, "Label_SkidNarDK1", QStringLiteral("Сумма"));
     auto* threshold = new QDoubleSpinBox(steps);
@@ -107,11 +109,12 @@ void BuildCardsPage(QWidget* page) {
     AddLabel(row, "Label_DRKientDK");
     auto* birthday = new QDateEdit(holders);
     birthday->setObjectName(QStringLiteral("DateEdit_DRKientDK"));
+    cards.DateEdit_DRKientDK = birthday;
     birthday->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     row->addWidget(birthday);
     row = AddRow(Body(holders));
     AddLabel(row, "Label_FotoKientDK", QStringLiteral("Фото"));
-    AddEdit(row, "Edit_FotoKientDK");
+    cards.Edit_FotoKientDK = AddEdit(row, "Edit_FotoKientDK");
     AddButton(row, "Button_FotoKientDK", QStringLiteral("Файл"));
     // The photo (or the mark of a missing one) and the camera beside it.
     row = AddRow(Body(holders));
@@ -133,7 +136,7 @@ void BuildCardsPage(QWidget* page) {
     row->addWidget(video);
     QBoxLayout* camera = new QVBoxLayout;
     row->addLayout(camera);
-    AddCheck(camera, "Check_VklKamera", QStringLiteral("Включить камеру"));
+    cards.Check_VklKamera = AddCheck(camera, "Check_VklKamera", QStringLiteral("Включить камеру"));
     AddButton(camera, "Button_FotoSKam", QStringLiteral("Снимок"));
     camera->addStretch(1);
     row->addStretch(1);

@@ -3,10 +3,12 @@
 #include "admin/settings/settings_pages.h"
 
 #include "admin/settings/choose_printer.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
 #include "shell/services.h"
+#include "shell/touch_input.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+
+#include <iterator>
 
 namespace {
 // A print flag, its printer button and the setting the button stores.
@@ -36,21 +41,30 @@ const PrinterRow kPrinterRows[] = {
     {"CheckBox_CKs2", "Button_PrinterKs2", &Settings::PrinterKs2},
 };
 
-void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const char* designer) {
+void AddTemplateRow(QBoxLayout* into, const char* edit, const char* file, const char* designer,
+                    PagePtr<QLineEdit>& editBox, PagePtr<QPushButton>& fileButton,
+                    PagePtr<QPushButton>& designerButton) {
     QBoxLayout* row = AddRow(into);
-    AddEdit(row, edit);
-    AddButton(row, file, QStringLiteral("Файл"));
-    AddButton(row, designer);
+    editBox = AddEdit(row, edit);
+    fileButton = AddButton(row, file, QStringLiteral("Файл"));
+    designerButton = AddButton(row, designer);
 }
 
-void PrinterFlagClick(QWidget* root, const PrinterRow& r) { EnableIn(root, r.button, TickedIn(root, r.flag)); }
+const CheckPageControls& TheCheckPage() { return ThePageControls().check; }
 
-void ShowPrinterName(QWidget* root, const PrinterRow& r) {
-    ShowChosenPrinter(FindIn(root, r.button), TheSettings().*r.printer);
+void PrinterFlagClick(size_t i) {
+    EnableAll({TheCheckPage().printerButtons[i]}, IsTicked(TheCheckPage().printerFlags[i]));
 }
+
+void ShowPrinterName(size_t i) {
+    ShowChosenPrinter(TheCheckPage().printerButtons[i], TheSettings().*kPrinterRows[i].printer);
+}
+
+void EnableByTick(QWidget* box, QWidget* control) { EnableAll({control}, IsTicked(box)); }
 } // namespace
 
 void BuildCheckPage(QWidget* page) {
+    CheckPageControls& c = ThePageControls().check = CheckPageControls{};
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* fiscal = AddGroup(c0, "GroupBox_FisReg");
@@ -63,11 +77,15 @@ void BuildCheckPage(QWidget* page) {
     device.Check_RazrIgnorFisReg = AddCheck(Body(fiscal), "Check_RazrIgnorFisReg");
     device.CheckBox_PechFisRegKasir = AddCheck(Body(fiscal), "CheckBox_PechFisRegKasir");
     QGroupBox* templates = AddGroup(c0, "GroupBox_Shablon");
-    AddTemplateRow(Body(templates), "EditF_Kl", "Button_Fail_Kl", "Button_Disin_Kl");
-    AddTemplateRow(Body(templates), "EditF_Dost", "Button_Fail_Dost", "Button_Disin_Dost");
-    AddTemplateRow(Body(templates), "EditF_Ost", "Button_Fail_Ost", "Button_Disin_Ost");
-    for (const char* name : {"CheckBox_ChekOplatZal", "CheckBox_ChekOplatKuh", "CheckBox_VtorPechParol"})
+    AddTemplateRow(Body(templates), "EditF_Kl", "Button_Fail_Kl", "Button_Disin_Kl", c.EditF_Kl, c.Button_Fail_Kl,
+                   c.Button_Disin_Kl);
+    AddTemplateRow(Body(templates), "EditF_Dost", "Button_Fail_Dost", "Button_Disin_Dost", c.EditF_Dost,
+                   c.Button_Fail_Dost, c.Button_Disin_Dost);
+    AddTemplateRow(Body(templates), "EditF_Ost", "Button_Fail_Ost", "Button_Disin_Ost", c.EditF_Ost, c.Button_Fail_Ost,
+                   c.Button_Disin_Ost);
+    for (const char* name : {"CheckBox_ChekOplatZal", "CheckBox_ChekOplatKuh"})
         AddCheck(c0, name);
+    c.CheckBox_VtorPechParol = AddCheck(c0, "CheckBox_VtorPechParol");
     QGroupBox* portion = AddGroup(c0, "GroupBox_PorcOtr");
     AddLabel(Body(portion), "Label_PorcOtr");
     row = AddRow(Body(portion));
@@ -76,13 +94,17 @@ void BuildCheckPage(QWidget* page) {
 
     QBoxLayout* c1 = f.columns[1];
     AddCheck(c1, "CheckBox_PetDanDK");
-    AddCheckedEdit(c1, "CheckBox_Dob_DE", "Edit_Dob_DE");
-    AddCheckedEdit(c1, "CheckBox_PoslNadpB", "Edit_PoslNadp");
+    row = AddRow(c1);
+    c.CheckBox_Dob_DE = AddCheck(row, "CheckBox_Dob_DE");
+    c.Edit_Dob_DE = AddEdit(row, "Edit_Dob_DE");
+    row = AddRow(c1);
+    c.CheckBox_PoslNadpB = AddCheck(row, "CheckBox_PoslNadpB");
+    c.Edit_PoslNadp = AddEdit(row, "Edit_PoslNadp");
     AddLabeledSpin(c1, "Label_KolCopChek", "SpinEdit_KolCopChek");
     AddLabeledSpin(c1, "Label_NomCheta", "SpinEdit_NomCheta");
     row = AddRow(c1);
-    AddCheck(row, "Check_NNomChetaB");
-    AddSpin(row, "SpinEdit_NNomCheta");
+    c.Check_NNomChetaB = AddCheck(row, "Check_NNomChetaB");
+    c.SpinEdit_NNomCheta = AddSpin(row, "SpinEdit_NNomCheta");
     AddCheck(c1, "Check_NNomChetaZK");
     AddCheck(c1, "CheckBox_PecPSZ");
     AddCheck(c1, "CheckBox_ChekUdlBl");
@@ -94,55 +116,57 @@ void BuildCheckPage(QWidget* page) {
     AddLabel(Body(first), "Label_C");
     QGroupBox* second = AddGroup(c2, "GroupBox_Printer2");
     AddLabel(Body(second), "Label_Cb");
-    int i = 0;
-    for (const PrinterRow& r : kPrinterRows) {
-        row = AddRow(Body(i++ < 5 ? first : second));
-        AddCheck(row, r.flag)->setMinimumWidth(110);
-        AddButton(row, r.button);
+    for (size_t i = 0; i < std::size(kPrinterRows); ++i) {
+        row = AddRow(Body(i < 5 ? first : second));
+        c.printerFlags[i] = AddCheck(row, kPrinterRows[i].flag);
+        c.printerFlags[i]->setMinimumWidth(110);
+        c.printerButtons[i] = AddButton(row, kPrinterRows[i].button);
     }
     FinishSettingsPage(f);
+    // On a touch screen the template boxes are typed on the on-screen keyboard.
+    for (QLineEdit* box : {c.EditF_Kl.data(), c.EditF_Dost.data(), c.EditF_Ost.data()})
+        AttachTouchKeyboard(box);
 }
 
 void ConnectCheckHandlers(QWidget* root) {
-    auto onToggle = [root](const char* name, auto handler) {
-        if (auto* b = root->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            QObject::connect(b, &QAbstractButton::toggled, root, handler);
-    };
-    onToggle("CheckBox_Dob_DE", [root] { EnableIn(root, "Edit_Dob_DE", TickedIn(root, "CheckBox_Dob_DE")); });
-    onToggle("CheckBox_PoslNadpB", [root] { EnableIn(root, "Edit_PoslNadp", TickedIn(root, "CheckBox_PoslNadpB")); });
-    onToggle("Check_NNomChetaB", [root] { EnableIn(root, "SpinEdit_NNomCheta", TickedIn(root, "Check_NNomChetaB")); });
-    for (const PrinterRow& r : kPrinterRows) {
-        onToggle(r.flag, [root, &r] { PrinterFlagClick(root, r); });
+    const CheckPageControls& c = TheCheckPage();
+    OnToggled(c.CheckBox_Dob_DE, root,
+              [] { EnableByTick(TheCheckPage().CheckBox_Dob_DE, TheCheckPage().Edit_Dob_DE); });
+    OnToggled(c.CheckBox_PoslNadpB, root,
+              [] { EnableByTick(TheCheckPage().CheckBox_PoslNadpB, TheCheckPage().Edit_PoslNadp); });
+    OnToggled(c.Check_NNomChetaB, root,
+              [] { EnableByTick(TheCheckPage().Check_NNomChetaB, TheCheckPage().SpinEdit_NNomCheta); });
+    for (size_t i = 0; i < std::size(kPrinterRows); ++i) {
+        OnToggled(c.printerFlags[i], root, [i] { PrinterFlagClick(i); });
         // Each printer button stores its choice at once.
-        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(r.button)))
-            QObject::connect(b, &QPushButton::clicked, root, [root, &r] {
-                TheSettings().*r.printer = ChoosePrinter(TheSettings().*r.printer);
-                ShowPrinterName(root, r);
-            });
+        OnClicked(c.printerButtons[i], root, [i] {
+            QString Settings::*printer = kPrinterRows[i].printer;
+            TheSettings().*printer = ChoosePrinter(TheSettings().*printer);
+            ShowPrinterName(i);
+        });
     }
-    auto chooser = [root](const char* button, const char* edit) { ConnectTemplateChooser(root, button, edit); };
-    ConnectDesignerButton(root, "Button_Disin_Kl", "frxReport_ChekZal");
-    ConnectDesignerButton(root, "Button_Disin_Dost", "frxReport_ChekDost");
-    ConnectDesignerButton(root, "Button_Disin_Ost", "frxReport_ChekKuh");
+    ConnectDesignerButton(c.Button_Disin_Kl, "frxReport_ChekZal");
+    ConnectDesignerButton(c.Button_Disin_Dost, "frxReport_ChekDost");
+    ConnectDesignerButton(c.Button_Disin_Ost, "frxReport_ChekKuh");
     const PageDeviceControls& device = ThePageDeviceControls();
     for (QAbstractButton* box : {device.Check_IspFisReg.data(), device.Check_RazrIgnorFisReg.data()})
-        if (box)
-            QObject::connect(box, &QAbstractButton::toggled, root, [] { DeviceBoxesClicked(); });
-    ConnectButton(root, "Button_NastrDriver", [] {
+        OnToggled(box, root, DeviceBoxesClicked);
+    OnClicked(qobject_cast<QAbstractButton*>(device.Button_NastrDriver.data()), root, [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->setUpFiscalRegister();
     });
-    chooser("Button_Fail_Kl", "EditF_Kl");
-    chooser("Button_Fail_Dost", "EditF_Dost");
-    chooser("Button_Fail_Ost", "EditF_Ost");
+    ConnectTemplateChooser(c.Button_Fail_Kl, c.EditF_Kl);
+    ConnectTemplateChooser(c.Button_Fail_Dost, c.EditF_Dost);
+    ConnectTemplateChooser(c.Button_Fail_Ost, c.EditF_Ost);
 }
 
-void RunCheckHandlers(QWidget* root) {
-    EnableIn(root, "Edit_Dob_DE", TickedIn(root, "CheckBox_Dob_DE"));
-    EnableIn(root, "Edit_PoslNadp", TickedIn(root, "CheckBox_PoslNadpB"));
-    EnableIn(root, "SpinEdit_NNomCheta", TickedIn(root, "Check_NNomChetaB"));
-    for (const PrinterRow& r : kPrinterRows) {
-        PrinterFlagClick(root, r);
-        ShowPrinterName(root, r);
+void RunCheckHandlers(QWidget*) {
+    const CheckPageControls& c = TheCheckPage();
+    EnableByTick(c.CheckBox_Dob_DE, c.Edit_Dob_DE);
+    EnableByTick(c.CheckBox_PoslNadpB, c.Edit_PoslNadp);
+    EnableByTick(c.Check_NNomChetaB, c.SpinEdit_NNomCheta);
+    for (size_t i = 0; i < std::size(kPrinterRows); ++i) {
+        PrinterFlagClick(i);
+        ShowPrinterName(i);
     }
 }

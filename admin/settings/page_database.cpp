@@ -1,6 +1,7 @@
 #include "admin/settings/page_database.h"
 
 #include "admin/settings/establishments.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_binding.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_pages.h"
@@ -17,6 +18,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
+#include "shell/named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,35 +39,20 @@
 namespace {
 const QDate kDayZero(1899, 12, 30);
 
-template <typename T>
-T* Find(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
+const DatabasePageControls& TheDatabasePage() { return ThePageControls().database; }
 
-QString Text(QWidget* root, const char* name) {
-    auto* e = Find<QLineEdit>(root, name);
-    return e ? e->text() : QString();
-}
-
-void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Find<QLineEdit>(root, name))
-        e->setText(text);
-}
-
-void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* n : names)
-        EnableIn(root, n, on);
-}
+QString Text(QLineEdit* box) { return box ? box->text() : QString(); }
 
 // The date of the clearing box as a day number (0 when it holds none).
-qint32 ClearingDay(QWidget* root) {
-    auto* box = Find<QDateEdit>(root, "DateEdit_ClearBD");
+qint32 ClearingDay() {
+    QDateEdit* box = TheDatabasePage().DateEdit_ClearBD;
     return box && box->date().isValid() ? qint32(kDayZero.daysTo(box->date())) : 0;
 }
 
-void AvtoDobavClick(QWidget* root) {
-    Enable(root, {"SpinEdit_MVremZaderzh", "Label_MVremZaderzh", "Label_MVremZaderzh2"},
-           TickedIn(root, "CheckBox_AvtoDobav") && TickedIn(root, "RadioBox_Seti"));
+void AvtoDobavClick() {
+    const DatabasePageControls& d = TheDatabasePage();
+    EnableAll({d.SpinEdit_MVremZaderzh, d.Label_MVremZaderzh, d.Label_MVremZaderzh2},
+              IsTicked(d.CheckBox_AvtoDobav) && IsTicked(d.RadioBox_Seti));
 }
 
 // A wait cursor while old orders move.
@@ -87,106 +74,119 @@ QString DayText(qint32 day) { return kDayZero.addDays(day).toString(QStringLiter
 } // namespace
 
 void BuildDatabasePage(QWidget* page) {
+    DatabasePageControls& d = ThePageControls().database = DatabasePageControls{};
+    d.TabSheet_BD = page;
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* mode = AddGroup(c0, "GroupBox_IspBD");
     QBoxLayout* row = AddRow(Body(mode));
     AddLabel(row, "Label_IspBD", QStringLiteral("Использовать базу данных"));
-    AddRadio(row, "RadioBox_Local", QStringLiteral("локальную"));
-    AddRadio(row, "RadioBox_Seti", QStringLiteral("серверную"));
+    d.RadioBox_Local = AddRadio(row, "RadioBox_Local", QStringLiteral("локальную"));
+    d.RadioBox_Seti = AddRadio(row, "RadioBox_Seti", QStringLiteral("серверную"));
     row->addStretch(1);
-    auto labeled = [&](QBoxLayout* into, const char* label, const QString& text, const char* edit) {
+    auto labeled = [&](QBoxLayout* into, const char* label, const QString& text, const char* edit, PagePtr<QLabel>& l,
+                       PagePtr<QLineEdit>& e) {
         QBoxLayout* r = AddRow(into);
-        AddLabel(r, label, text)->setMinimumWidth(110);
-        return std::pair{r, AddEdit(r, edit)};
+        l = AddLabel(r, label, text);
+        l->setMinimumWidth(110);
+        e = AddEdit(r, edit);
+        return r;
     };
     // The host and the database path are kept in the data file with at most
     // 29 and 299 characters: the boxes take no more, so that the next start
     // connects to what the box shows.
-    labeled(Body(mode), "Label_IPServer", QStringLiteral("IP/имя сервера"), "Edit_IPServer").second->setMaxLength(29);
+    labeled(Body(mode), "Label_IPServer", QStringLiteral("IP/имя сервера"), "Edit_IPServer", d.Label_IPServer,
+            d.Edit_IPServer);
+    d.Edit_IPServer->setMaxLength(29);
     row = AddRow(Body(mode));
-    AddLabel(row, "Label_Portt", QStringLiteral("Порт"))->setMinimumWidth(110);
-    AddSpin(row, "SpinEdit_Portt")->setRange(0, 99999);
+    d.Label_Portt = AddLabel(row, "Label_Portt", QStringLiteral("Порт"));
+    d.Label_Portt->setMinimumWidth(110);
+    d.SpinEdit_Portt = AddSpin(row, "SpinEdit_Portt");
+    d.SpinEdit_Portt->setRange(0, 99999);
     row->addStretch(1);
-    auto [fileRow, file] = labeled(Body(mode), "Label_FileBD", ProgramText(ProgramTextId::DbFileLabel), "Edit_FileBD");
-    file->setMaxLength(299);
-    AddButton(fileRow, "Button_FileBD", QStringLiteral("Фаил"));
-    labeled(Body(mode), "Label_DbUser", ProgramText(ProgramTextId::DbUserLabel), "Edit_DbUser");
-    auto [pwRow, password] = labeled(Body(mode), "Label_DbPassword", QStringLiteral("Пароль"), "Edit_DbPassword");
-    Q_UNUSED(pwRow);
-    password->setEchoMode(QLineEdit::Password);
-    AddButton(Body(mode), "Button_ProvSoed", QStringLiteral("Проверить соединение"));
-    AddCheck(c0, "CheckBox_IspEdinMenu");
-    AddCheck(c0, "CheckBox_ZaprRabProg");
+    QBoxLayout* fileRow = labeled(Body(mode), "Label_FileBD", ProgramText(ProgramTextId::DbFileLabel), "Edit_FileBD",
+                                  d.Label_FileBD, d.Edit_FileBD);
+    d.Edit_FileBD->setMaxLength(299);
+    d.Button_FileBD = AddButton(fileRow, "Button_FileBD", QStringLiteral("Фаил"));
+    labeled(Body(mode), "Label_DbUser", ProgramText(ProgramTextId::DbUserLabel), "Edit_DbUser", d.Label_DbUser,
+            d.Edit_DbUser);
+    labeled(Body(mode), "Label_DbPassword", QStringLiteral("Пароль"), "Edit_DbPassword", d.Label_DbPassword,
+            d.Edit_DbPassword);
+    d.Edit_DbPassword->setEchoMode(QLineEdit::Password);
+    d.Button_ProvSoed = AddButton(Body(mode), "Button_ProvSoed", QStringLiteral("Проверить соединение"));
+    d.CheckBox_IspEdinMenu = AddCheck(c0, "CheckBox_IspEdinMenu");
+    d.CheckBox_ZaprRabProg = AddCheck(c0, "CheckBox_ZaprRabProg");
 
     QBoxLayout* c1 = f.columns[1];
     QGroupBox* options = AddGroup(c1, "GroupBox_SetiBD");
-    for (const char* name : {"CheckBox_ObnovDan", "CheckBox_ObnovDanBO", "CheckBox_FotoBD", "CheckBox_RabAntiKafe"})
-        AddCheck(Body(options), name);
-    AddCheck(Body(options), "CheckBox_AvtoDobav");
+    d.CheckBox_ObnovDan = AddCheck(Body(options), "CheckBox_ObnovDan");
+    d.CheckBox_ObnovDanBO = AddCheck(Body(options), "CheckBox_ObnovDanBO");
+    d.CheckBox_FotoBD = AddCheck(Body(options), "CheckBox_FotoBD");
+    d.CheckBox_RabAntiKafe = AddCheck(Body(options), "CheckBox_RabAntiKafe");
+    d.CheckBox_AvtoDobav = AddCheck(Body(options), "CheckBox_AvtoDobav");
     row = AddRow(Body(options));
-    AddLabel(row, "Label_MVremZaderzh", QStringLiteral("Максимальное время задержки"));
-    AddSpin(row, "SpinEdit_MVremZaderzh");
-    AddLabel(row, "Label_MVremZaderzh2", QStringLiteral("сек."));
+    d.Label_MVremZaderzh = AddLabel(row, "Label_MVremZaderzh", QStringLiteral("Максимальное время задержки"));
+    d.SpinEdit_MVremZaderzh = AddSpin(row, "SpinEdit_MVremZaderzh");
+    d.Label_MVremZaderzh2 = AddLabel(row, "Label_MVremZaderzh2", QStringLiteral("сек."));
     row->addStretch(1);
     row = AddRow(Body(options));
-    AddCheck(row, "CheckBox_AvtoObovK");
-    AddSpin(row, "SpinEdit_AvtoObovKI");
-    AddLabel(row, "Label_AvtoObovKI", QStringLiteral("сек."));
+    d.CheckBox_AvtoObovK = AddCheck(row, "CheckBox_AvtoObovK");
+    d.SpinEdit_AvtoObovKI = AddSpin(row, "SpinEdit_AvtoObovKI");
+    d.Label_AvtoObovKI = AddLabel(row, "Label_AvtoObovKI", QStringLiteral("сек."));
     row->addStretch(1);
     row = AddRow(Body(options));
-    AddLabel(row, "Label_PoluSoob");
-    AddRadio(row, "RadioBox_PoluSoob1");
-    AddRadio(row, "RadioBox_PoluSoob2");
+    d.Label_PoluSoob = AddLabel(row, "Label_PoluSoob");
+    d.RadioBox_PoluSoob1 = AddRadio(row, "RadioBox_PoluSoob1");
+    d.RadioBox_PoluSoob2 = AddRadio(row, "RadioBox_PoluSoob2");
     row->addStretch(1);
     QGroupBox* clearing = AddGroup(c1, "GroupBox_ClearBD");
-    AddLabel(Body(clearing), "Label_ClearBD", QStringLiteral("Очистить данные о заказах до"));
+    d.Label_ClearBD = AddLabel(Body(clearing), "Label_ClearBD", QStringLiteral("Очистить данные о заказах до"));
     row = AddRow(Body(clearing));
-    auto* date = new QDateEdit(clearing);
-    date->setObjectName(QStringLiteral("DateEdit_ClearBD"));
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    row->addWidget(date);
-    AddButton(row, "Button_ClearBD", QStringLiteral("Очистить"));
-    AddButton(row, "Button_Vostanov", QStringLiteral("Восстановить"));
+    d.DateEdit_ClearBD = Named(new QDateEdit(clearing), "DateEdit_ClearBD");
+    d.DateEdit_ClearBD->setCalendarPopup(true);
+    d.DateEdit_ClearBD->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    row->addWidget(d.DateEdit_ClearBD);
+    d.Button_ClearBD = AddButton(row, "Button_ClearBD", QStringLiteral("Очистить"));
+    d.Button_Vostanov = AddButton(row, "Button_Vostanov", QStringLiteral("Восстановить"));
     row->addStretch(1);
 
     QBoxLayout* c2 = f.columns[2];
-    QGroupBox* list = AddGroup(c2, "ExPanel_BD", QStringLiteral("Список заведений"));
-    auto* view = new QTreeWidget(list);
-    view->setObjectName(QStringLiteral("ListView_BD"));
-    view->setColumnCount(4);
-    view->setRootIsDecorated(false);
-    view->setMinimumHeight(140);
-    Body(list)->addWidget(view, 1);
-    for (auto [label, text, edit] : {std::tuple{"Label_PREDPR", "Предприятие", "Edit_PREDPR"},
-                                     {"Label_ZAVED", "Заведение", "Edit_ZAVED"},
-                                     {"Label_INN", "ИНН", "Edit_INN"},
-                                     {"Label_ADR", "Адрес", "Edit_ADR"}})
-        labeled(Body(list), label, QString::fromUtf8(text), edit);
+    QGroupBox* list = d.ExPanel_BD = AddGroup(c2, "ExPanel_BD", QStringLiteral("Список заведений"));
+    d.ListView_BD = Named(new QTreeWidget(list), "ListView_BD");
+    d.ListView_BD->setColumnCount(4);
+    d.ListView_BD->setRootIsDecorated(false);
+    d.ListView_BD->setMinimumHeight(140);
+    Body(list)->addWidget(d.ListView_BD, 1);
+    PagePtr<QLabel> label;
+    labeled(Body(list), "Label_PREDPR", QStringLiteral("Предприятие"), "Edit_PREDPR", label, d.Edit_PREDPR);
+    labeled(Body(list), "Label_ZAVED", QStringLiteral("Заведение"), "Edit_ZAVED", label, d.Edit_ZAVED);
+    labeled(Body(list), "Label_INN", QStringLiteral("ИНН"), "Edit_INN", label, d.Edit_INN);
+    labeled(Body(list), "Label_ADR", QStringLiteral("Адрес"), "Edit_ADR", label, d.Edit_ADR);
     row = AddRow(Body(list));
-    for (const char* name : {"Button_DB_Dobav", "Button_DB_Korrk", "Button_DB_Udal", "Button_DB_Smen"})
-        AddButton(row, name);
+    d.Button_DB_Dobav = AddButton(row, "Button_DB_Dobav");
+    d.Button_DB_Korrk = AddButton(row, "Button_DB_Korrk");
+    d.Button_DB_Udal = AddButton(row, "Button_DB_Udal");
+    d.Button_DB_Smen = AddButton(row, "Button_DB_Smen");
     FinishSettingsPage(f);
 }
 
 void ConnectDatabaseHandlers(QWidget* root) {
-    for (const char* name : {"RadioBox_Local", "RadioBox_Seti"})
-        if (auto* radio = Find<QRadioButton>(root, name))
+    const DatabasePageControls& d = TheDatabasePage();
+    for (QRadioButton* radio : {d.RadioBox_Local.data(), d.RadioBox_Seti.data()})
+        if (radio)
             QObject::connect(radio, &QRadioButton::toggled, root, [root](bool on) {
                 if (on)
                     SetDbModeControls(root);
             });
-    if (auto* box = Find<QCheckBox>(root, "CheckBox_AvtoDobav"))
-        QObject::connect(box, &QCheckBox::toggled, root, [root] { AvtoDobavClick(root); });
+    OnToggled(d.CheckBox_AvtoDobav, root, AvtoDobavClick);
     // The card holders' birthday box shares the handler of the clearing date.
-    for (const char* name : {"DateEdit_ClearBD", "DateEdit_DRKientDK"})
-        if (auto* date = Find<QDateEdit>(root, name))
+    for (QDateEdit* date : {d.DateEdit_ClearBD.data(), ThePageControls().cards.DateEdit_DRKientDK.data()})
+        if (date)
             QObject::connect(date, &QDateEdit::dateChanged, root, [root] { UpdateClearButtons(root); });
-    ConnectButton(root, "Button_ProvSoed", [root] { TestConnectionClick(root); });
-    ConnectButton(root, "Button_FileBD", [root] { ChooseDatabaseFileClick(root); });
-    ConnectButton(root, "Button_ClearBD", [root] { ClearOrdersClick(root); });
-    ConnectButton(root, "Button_Vostanov", [root] { RestoreOrdersClick(root); });
+    OnClicked(d.Button_ProvSoed, root, [root] { TestConnectionClick(root); });
+    OnClicked(d.Button_FileBD, root, [root] { ChooseDatabaseFileClick(root); });
+    OnClicked(d.Button_ClearBD, root, [root] { ClearOrdersClick(root); });
+    OnClicked(d.Button_Vostanov, root, [root] { RestoreOrdersClick(root); });
     ConnectEstablishmentHandlers(root);
 }
 
@@ -195,67 +195,78 @@ void RunDatabaseHandlers(QWidget* root) { SetDbModeControls(root); }
 void SetDbModeControls(QWidget* root) {
     if (!root)
         return;
-    const bool server = !TickedIn(root, "RadioBox_Local");
-    const bool network = TickedIn(root, "RadioBox_Seti");
-    Enable(
-        root,
-        {"Button_DB_Dobav",     "Button_DB_Korrk",  "Button_DB_Udal",  "Button_DB_Smen",       "Edit_PREDPR",
-         "Edit_ZAVED",          "ListView_BD",      "ExPanel_BD",      "CheckBox_ZaprRabProg", "CheckBox_IspEdinMenu",
-         "Edit_IPServer",       "Label_IPServer",   "SpinEdit_Portt",  "Label_Portt",          "CheckBox_AvtoObovK",
-         "SpinEdit_AvtoObovKI", "Label_AvtoObovKI", "Button_FileBD",   "Edit_FileBD",          "Label_FileBD",
-         "Edit_DbUser",         "Label_DbUser",     "Edit_DbPassword", "Label_DbPassword",     "CheckBox_LogSvoi"},
+    const DatabasePageControls& d = TheDatabasePage();
+    const HallPageControls& h = ThePageControls().hall;
+    const KitchenPageControls& k = ThePageControls().kitchen;
+    const AdminPageControls& a = ThePageControls().admin;
+    const bool server = !IsTicked(d.RadioBox_Local);
+    const bool network = IsTicked(d.RadioBox_Seti);
+    EnableAll(
+        {d.Button_DB_Dobav,     d.Button_DB_Korrk,  d.Button_DB_Udal,  d.Button_DB_Smen,       d.Edit_PREDPR,
+         d.Edit_ZAVED,          d.ListView_BD,      d.ExPanel_BD,      d.CheckBox_ZaprRabProg, d.CheckBox_IspEdinMenu,
+         d.Edit_IPServer,       d.Label_IPServer,   d.SpinEdit_Portt,  d.Label_Portt,          d.CheckBox_AvtoObovK,
+         d.SpinEdit_AvtoObovKI, d.Label_AvtoObovKI, d.Button_FileBD,   d.Edit_FileBD,          d.Label_FileBD,
+         d.Edit_DbUser,         d.Label_DbUser,     d.Edit_DbPassword, d.Label_DbPassword,     a.CheckBox_LogSvoi},
         server);
-    Enable(root,
-           {"CheckBox_SoobKyh", "CheckBox_SoobBuhg", "CheckBox_SoobZal", "Label_PoluSoob", "RadioBox_PoluSoob1",
-            "RadioBox_PoluSoob2", "Button_ProvSoed", "CheckBox_ObnovDan", "CheckBox_ObnovDanBO", "CheckBox_FotoBD",
-            "CheckBox_RabAntiKafe", "CheckBox_AvtoDobav", "Label_ClearBD", "DateEdit_ClearBD", "Button_ClearBD",
-            "Button_Vostanov", "CheckBox_OtmKuh", "CheckBox_ZakrZak", "Check_IspParolKuhPril"},
-           network);
+    EnableAll({h.CheckBox_SoobKyh, h.CheckBox_SoobBuhg, k.CheckBox_SoobZal, d.Label_PoluSoob, d.RadioBox_PoluSoob1,
+               d.RadioBox_PoluSoob2, d.Button_ProvSoed, d.CheckBox_ObnovDan, d.CheckBox_ObnovDanBO, d.CheckBox_FotoBD,
+               d.CheckBox_RabAntiKafe, d.CheckBox_AvtoDobav, d.Label_ClearBD, d.DateEdit_ClearBD, d.Button_ClearBD,
+               d.Button_Vostanov, k.CheckBox_OtmKuh, k.CheckBox_ZakrZak, k.Check_IspParolKuhPril},
+              network);
     // Boxes that their own page's rules govern as well: both must allow them.
-    EnableIn(root, "CheckBox_ZakrZakSoob", network && TickedIn(root, "CheckBox_ZakrZak"));
-    EnableIn(root, "CheckBox_IschZakBl", network && TickedIn(root, "CheckBox_OtmKuh"));
-    Enable(root, {"SpinEdit_IstorZakz", "Label_IstorZakz"}, !network && TickedIn(root, "CheckBox_IstorZakz"));
-    EnableIn(root, "CheckBox_EdinBDDK", network && TheSettings().IspDK);
-    const bool rolePasswords = network && TickedIn(root, "Check_IspParolKuhPril");
-    for (const char* n : {"Label_ParolMKuh", "Edit_ParolMKuh", "Label_ParolMBar", "Edit_ParolMBar", "Label_ParolMOfc",
-                          "Edit_ParolMOfc", "Label_ParolMKas", "Edit_ParolMKas"})
-        EnableIn(root, n, rolePasswords);
-    AvtoDobavClick(root);
+    EnableAll({k.CheckBox_ZakrZakSoob}, network && IsTicked(k.CheckBox_ZakrZak));
+    EnableAll({k.CheckBox_IschZakBl}, network && IsTicked(k.CheckBox_OtmKuh));
+    EnableAll({a.SpinEdit_IstorZakz, a.Label_IstorZakz}, !network && IsTicked(a.CheckBox_IstorZakz));
+    EnableAll({ThePageControls().cards.CheckBox_EdinBDDK}, network && TheSettings().IspDK);
+    const bool rolePasswords = network && IsTicked(k.Check_IspParolKuhPril);
+    for (QWidget* w : k.rolePasswords)
+        EnableAll({w}, rolePasswords);
+    AvtoDobavClick();
     if (network)
         UpdateClearButtons(root);
-    if (QWidget* page = FindIn(root, "TabSheet_BD"))
+    if (QWidget* page = d.TabSheet_BD)
         page->update();
-    SetProductStopListControls(root, TickedIn(root, "CheckBox_IspStopList"), TickedIn(root, "RadioBox_StopListBl"),
-                               network);
+    SetProductStopListControls(root, IsTicked(a.CheckBox_IspStopList), IsTicked(a.RadioBox_StopListBl), network);
 }
 
-void UpdateClearButtons(QWidget* root) {
-    const qint32 day = ClearingDay(root);
-    const bool network = TickedIn(root, "RadioBox_Seti");
+void UpdateClearButtons(QWidget*) {
+    const DatabasePageControls& d = TheDatabasePage();
+    const qint32 day = ClearingDay();
+    const bool network = IsTicked(d.RadioBox_Seti);
     // Only dates at least three days back may be cleared.
-    EnableIn(root, "Button_ClearBD", network && day > 10 && day < ServerNow() - 3);
-    EnableIn(root, "Button_Vostanov", network && day > 40000);
+    EnableAll({d.Button_ClearBD}, network && day > 10 && day < ServerNow() - 3);
+    EnableAll({d.Button_Vostanov}, network && day > 40000);
 }
 
 void ApplyDatabasePageLanguage(QWidget* root) {
-    for (auto [label, text] :
-         {std::pair{"Label_FileBD", ProgramTextId::DbFileLabel}, {"Label_DbUser", ProgramTextId::DbUserLabel}})
-        if (auto* l = ChildIn<QLabel>(root, label))
-            l->setText(ProgramText(text));
+    if (!root)
+        return;
+    const DatabasePageControls& d = TheDatabasePage();
+    if (d.Label_FileBD)
+        d.Label_FileBD->setText(ProgramText(ProgramTextId::DbFileLabel));
+    if (d.Label_DbUser)
+        d.Label_DbUser->setText(ProgramText(ProgramTextId::DbUserLabel));
 }
 
 void FillDatabasePage(QWidget* root) {
+    if (!root)
+        return;
+    const DatabasePageControls& d = TheDatabasePage();
     const ConnectionChoice stored = StoredConnection();
-    SetTickedIn(root, "RadioBox_Local", true);
+    SetTicked(d.RadioBox_Local, true);
     if (stored.DbMode == StorageMode::Network)
-        SetTickedIn(root, "RadioBox_Seti", true);
-    SetText(root, "Edit_IPServer", stored.ServerHost);
-    if (auto* port = Find<QSpinBox>(root, "SpinEdit_Portt"))
+        SetTicked(d.RadioBox_Seti, true);
+    auto setText = [](QLineEdit* box, const QString& text) {
+        if (box)
+            box->setText(text);
+    };
+    setText(d.Edit_IPServer, stored.ServerHost);
+    if (QSpinBox* port = d.SpinEdit_Portt)
         port->setValue(stored.ServerPort);
-    SetText(root, "Edit_FileBD", stored.DbFile);
-    SetText(root, "Edit_DbUser", DbUser());
-    SetText(root, "Edit_DbPassword", DbPassword());
-    if (auto* date = Find<QDateEdit>(root, "DateEdit_ClearBD"))
+    setText(d.Edit_FileBD, stored.DbFile);
+    setText(d.Edit_DbUser, DbUser());
+    setText(d.Edit_DbPassword, DbPassword());
+    if (QDateEdit* date = d.DateEdit_ClearBD)
         date->setDate(kDayZero.addDays(qint64(std::floor(ServerNow()))).addYears(-1));
     SetDbModeControls(root);
 }
@@ -264,27 +275,29 @@ void TakeBackDatabasePage(QWidget* root) {
     if (!root)
         return;
     TakeBackSection(root, BindSection::Database);
+    const DatabasePageControls& d = TheDatabasePage();
     ConnectionChoice choice;
-    choice.DbMode = quint8(TickedIn(root, "RadioBox_Seti") ? StorageMode::Network : StorageMode::Local);
-    choice.ServerHost = Text(root, "Edit_IPServer").trimmed();
-    if (auto* port = Find<QSpinBox>(root, "SpinEdit_Portt"))
+    choice.DbMode = quint8(IsTicked(d.RadioBox_Seti) ? StorageMode::Network : StorageMode::Local);
+    choice.ServerHost = Text(d.Edit_IPServer).trimmed();
+    if (QSpinBox* port = d.SpinEdit_Portt)
         choice.ServerPort = port->value();
-    choice.DbFile = Text(root, "Edit_FileBD").trimmed();
+    choice.DbFile = Text(d.Edit_FileBD).trimmed();
     ChooseConnection(choice);
-    const QString user = Text(root, "Edit_DbUser").trimmed();
-    const QString password = Text(root, "Edit_DbPassword");
+    const QString user = Text(d.Edit_DbUser).trimmed();
+    const QString password = Text(d.Edit_DbPassword);
     if ((user != DbUser() || password != DbPassword()) && !SetDbCredentials(user, password))
         ShowInfo(ProgramText(ProgramTextId::DbCredentialsNotStored), true);
 }
 
-void TestConnectionClick(QWidget* root) {
+void TestConnectionClick(QWidget*) {
+    const DatabasePageControls& d = TheDatabasePage();
     DbConnectionParams p;
-    p.host = Text(root, "Edit_IPServer").trimmed();
-    if (auto* port = Find<QSpinBox>(root, "SpinEdit_Portt"))
+    p.host = Text(d.Edit_IPServer).trimmed();
+    if (QSpinBox* port = d.SpinEdit_Portt)
         p.port = port->value();
-    p.path = Text(root, "Edit_FileBD").trimmed();
-    p.user = Text(root, "Edit_DbUser").trimmed();
-    p.password = Text(root, "Edit_DbPassword");
+    p.path = Text(d.Edit_FileBD).trimmed();
+    p.user = Text(d.Edit_DbUser).trimmed();
+    p.password = Text(d.Edit_DbPassword);
     bool ok = false;
     {
         WaitCursor wait;
@@ -296,8 +309,8 @@ void TestConnectionClick(QWidget* root) {
         ShowInfo(UiLine(335)); // "Соединение с Базой Данных…"
 }
 
-void ChooseDatabaseFileClick(QWidget* root) {
-    auto* box = Find<QLineEdit>(root, "Edit_FileBD");
+void ChooseDatabaseFileClick(QWidget*) {
+    QLineEdit* box = TheDatabasePage().Edit_FileBD;
     if (!box)
         return;
     const QString now = box->text().trimmed();
@@ -306,7 +319,7 @@ void ChooseDatabaseFileClick(QWidget* root) {
     QString start = now.isEmpty() || shown.fileName() == now ? exeDir : shown.absolutePath();
     if (!now.isEmpty())
         start = QDir(start).filePath(shown.fileName());
-    const QString filter = TickedIn(root, "RadioBox_Seti")
+    const QString filter = IsTicked(TheDatabasePage().RadioBox_Seti)
                                ? QStringLiteral("FireBird (*.GDB *.gdb *.FDB *.fdb);;All files (*)")
                                : QStringLiteral("All files (*)");
     ClickBeep();
@@ -322,8 +335,8 @@ void ChooseDatabaseFileClick(QWidget* root) {
     box->setText(inProgramFolder ? file.fileName() : file.absoluteFilePath());
 }
 
-void ClearOrdersClick(QWidget* root) {
-    const qint32 day = ClearingDay(root);
+void ClearOrdersClick(QWidget*) {
+    const qint32 day = ClearingDay();
     if (!ArchiveAvailable())
         return;
     if (!ConfirmYesNo(ProgramText(ProgramTextId::DbArchiveAsk).arg(DayText(day)), true))
@@ -342,8 +355,8 @@ void ClearOrdersClick(QWidget* root) {
     }
 }
 
-void RestoreOrdersClick(QWidget* root) {
-    const qint32 day = ClearingDay(root);
+void RestoreOrdersClick(QWidget*) {
+    const qint32 day = ClearingDay();
     if (!ArchiveAvailable())
         return;
     if (!ConfirmYesNo(ProgramText(ProgramTextId::DbRestoreAsk).arg(DayText(day))))

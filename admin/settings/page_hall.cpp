@@ -4,12 +4,15 @@
 #include "admin/settings/settings_pages.h"
 
 #include "admin/settings/font_dialog.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/settings/settings.h"
+#include "admin/staff/staff_list.h"
 #include "shell/services.h"
 #include "shell/enable_by_option.h"
 #include "shell/main_window.h"
+#include "shell/touch_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +27,7 @@
 #include <cmath>
 
 void BuildHallPage(QWidget* page) {
+    HallPageControls& h = ThePageControls().hall = HallPageControls{};
     SettingsPageFrame f = MakeSettingsPage(page, 4);
     QBoxLayout* c0 = f.columns[0];
     QGroupBox* display = AddGroup(c0, "GroupBox_DispPok");
@@ -34,41 +38,55 @@ void BuildHallPage(QWidget* page) {
     device.Radio_VibDispPok1 = AddRadio(row, "Radio_VibDispPok1", QStringLiteral("Штрих-М"));
     device.Button_NastrDriverDP = AddButton(row, "Button_NastrDriverDP");
     QGroupBox* touch = AddGroup(c0, "GroupBox_Sensor");
-    for (const char* name : {"CheckBox_IspSensor", "CheckBox_Kursor", "CheckBox_EkranKL"})
-        AddCheck(Body(touch), name);
-    AddLabeledSpin(Body(touch), "Label_ProzKl", "SpinEdit_ProzKl");
+    h.CheckBox_IspSensor = AddCheck(Body(touch), "CheckBox_IspSensor");
+    h.CheckBox_Kursor = AddCheck(Body(touch), "CheckBox_Kursor");
+    h.CheckBox_EkranKL = AddCheck(Body(touch), "CheckBox_EkranKL");
+    row = AddRow(Body(touch));
+    h.Label_ProzKl = AddLabel(row, "Label_ProzKl");
+    h.SpinEdit_ProzKl = AddSpin(row, "SpinEdit_ProzKl");
     QGroupBox* barcode = AddGroup(c0, "GroupBox_Strih");
-    AddCheck(Body(barcode), "CheckBox_IspStrih");
-    AddLabeledSpin(Body(barcode), "Label_KolCfVK", "SpinEdit_KolCfVK");
-    AddLabeledSpin(Body(barcode), "Label_CtepVes", "SpinEdit_CtepVes");
-    for (const char* name : {"Check_IspRFID_BL", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"})
-        AddCheck(Body(barcode), name);
-    QGroupBox* workers = AddGroup(c0, "Panel_IspDanBO", QString(), true);
-    for (const char* name : {"CheckBox_IspCvOfPar", "CheckBox_IspCvOf", "CheckBox_AutVihStols"})
-        AddCheck(Body(workers), name);
+    h.CheckBox_IspStrih = AddCheck(Body(barcode), "CheckBox_IspStrih");
+    row = AddRow(Body(barcode));
+    h.Label_KolCfVK = AddLabel(row, "Label_KolCfVK");
+    h.SpinEdit_KolCfVK = AddSpin(row, "SpinEdit_KolCfVK");
+    row = AddRow(Body(barcode));
+    h.Label_CtepVes = AddLabel(row, "Label_CtepVes");
+    h.SpinEdit_CtepVes = AddSpin(row, "SpinEdit_CtepVes");
+    h.Check_IspRFID_BL = AddCheck(Body(barcode), "Check_IspRFID_BL");
+    h.CheckBox_ZaprDobOtdel = AddCheck(Body(barcode), "CheckBox_ZaprDobOtdel");
+    h.CheckBox_DobBlKol = AddCheck(Body(barcode), "CheckBox_DobBlKol");
+    QGroupBox* workers = h.Panel_IspDanBO = AddGroup(c0, "Panel_IspDanBO", QString(), true);
+    h.CheckBox_IspCvOfPar = AddCheck(Body(workers), "CheckBox_IspCvOfPar");
+    AddCheck(Body(workers), "CheckBox_IspCvOf");
+    h.CheckBox_AutVihStols = AddCheck(Body(workers), "CheckBox_AutVihStols");
     row = AddRow(Body(workers));
-    AddSpin(row, "SpinEdit_AutVihStolsI");
-    AddLabel(row, "Label_AutVihStols");
-    for (const char* name : {"CheckBox_VihPechChek", "CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"})
+    h.SpinEdit_AutVihStolsI = AddSpin(row, "SpinEdit_AutVihStolsI");
+    h.Label_AutVihStols = AddLabel(row, "Label_AutVihStols");
+    h.CheckBox_VihPechChek = AddCheck(Body(workers), "CheckBox_VihPechChek");
+    for (const char* name : {"CheckBox_NeOchRab", "CheckBox_ZaprKasZakz"})
         AddCheck(Body(workers), name);
     // The staff list with its editors (the staff panel) takes its place here.
 
     QBoxLayout* c1 = f.columns[1];
     QGroupBox* guests = AddGroup(c1, "GroupBox_Klient");
-    AddCheck(Body(guests), "CheckBox_Klient");
-    AddLabeledSpin(Body(guests), "StdLabel_Klient", "SpinEdit_Klient");
+    h.CheckBox_Klient = AddCheck(Body(guests), "CheckBox_Klient");
+    row = AddRow(Body(guests));
+    h.StdLabel_Klient = AddLabel(row, "StdLabel_Klient");
+    h.SpinEdit_Klient = AddSpin(row, "SpinEdit_Klient");
     row = AddRow(c1);
     AddLabel(row, "Label_NadZ");
     AddEdit(row, "Edit_NadZ");
-    AddLabeledSpin(c1, "Label_KolStolik", "SpinEdit_KolStolik");
+    row = AddRow(c1);
+    AddLabel(row, "Label_KolStolik");
+    h.SpinEdit_KolStolik = AddSpin(row, "SpinEdit_KolStolik");
     QGroupBox* tables = AddGroup(c1, "GroupBox_Stoli");
-    AddCheck(Body(tables), "Check_PokStoli");
-    AddButton(Body(tables), "Button_PokStoli");
-    AddCheck(Body(tables), "Check_PokStoliBO");
+    h.Check_PokStoli = AddCheck(Body(tables), "Check_PokStoli");
+    h.Button_PokStoli = AddButton(Body(tables), "Button_PokStoli");
+    h.Check_PokStoliBO = AddCheck(Body(tables), "Check_PokStoliBO");
     QGroupBox* extra = AddGroup(c1, "Panel_IspDopStol", QString(), true);
-    AddCheck(Body(extra), "Check_IspFonStol");
+    h.Check_IspFonStol = AddCheck(Body(extra), "Check_IspFonStol");
     row = AddRow(Body(extra));
-    AddCheck(row, "Check_UmenRazmSriftB");
+    h.Check_UmenRazmSriftB = AddCheck(row, "Check_UmenRazmSriftB");
     AddSpin(row, "SpinEdit_UmenRazmSrift");
     AddLabel(row, "Label_UmenRazmSrift");
     AddCheck(Body(extra), "CheckBox_ZapOBStol");
@@ -80,191 +98,222 @@ void BuildHallPage(QWidget* page) {
         tables->show();
     }
     QGroupBox* pictures = AddGroup(c1, "GroupBox_FotoBl");
-    for (const char* name : {"CheckBox_IspFotoBl", "CheckBox_IspFotoBl_Naim", "CheckBox_IspGridLine"})
-        AddCheck(Body(pictures), name);
+    h.CheckBox_IspFotoBl = AddCheck(Body(pictures), "CheckBox_IspFotoBl");
+    h.CheckBox_IspFotoBl_Naim = AddCheck(Body(pictures), "CheckBox_IspFotoBl_Naim");
+    h.CheckBox_IspGridLine = AddCheck(Body(pictures), "CheckBox_IspGridLine");
     QGroupBox* fonts = AddGroup(c1, "GroupBox_Shrift");
-    AddCheck(Body(fonts), "Check_IspFontUmolt");
-    for (const char* name : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"})
-        AddButton(Body(fonts), name);
-    AddCheck(Body(fonts), "CheckBox_VidItogSum");
-    AddButton(Body(fonts), "ButtonShrItogo");
-    AddCheck(Body(fonts), "CheckBox_PokOtdeItogo");
+    h.Check_IspFontUmolt = AddCheck(Body(fonts), "Check_IspFontUmolt");
+    h.ButtonShrTipBl = AddButton(Body(fonts), "ButtonShrTipBl");
+    h.ButtonShrNamBl = AddButton(Body(fonts), "ButtonShrNamBl");
+    h.ButtonShrZakaz = AddButton(Body(fonts), "ButtonShrZakaz");
+    h.CheckBox_VidItogSum = AddCheck(Body(fonts), "CheckBox_VidItogSum");
+    h.ButtonShrItogo = AddButton(Body(fonts), "ButtonShrItogo");
+    h.CheckBox_PokOtdeItogo = AddCheck(Body(fonts), "CheckBox_PokOtdeItogo");
     QGroupBox* click = AddGroup(c1, "GroupBox_KolKlik");
     AddLabel(Body(click), "Label_KolKlik");
     row = AddRow(Body(click));
     AddRadio(row, "RadioBox_KolKlik1");
     AddRadio(row, "RadioBox_KolKlik2");
-    AddCheck(c1, "CheckBox_NeSumBlDoZk");
+    h.CheckBox_NeSumBlDoZk = AddCheck(c1, "CheckBox_NeSumBlDoZk");
     row = AddRow(c1);
-    AddSpin(row, "SpinEdit_NeSumBlDoZkI");
-    AddLabel(row, "Label_NeSumBlDoZk");
+    h.SpinEdit_NeSumBlDoZkI = AddSpin(row, "SpinEdit_NeSumBlDoZkI");
+    h.Label_NeSumBlDoZk = AddLabel(row, "Label_NeSumBlDoZk");
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* roles = AddGroup(c2, "GroupBox_IfBO");
-    AddCheck(Body(roles), "CheckBox_IfBO");
-    for (const char* name : {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"})
-        AddColor(Body(roles), name);
+    h.CheckBox_IfBO = AddCheck(Body(roles), "CheckBox_IfBO");
+    h.ColorButton_K2 = AddColor(Body(roles), "ColorButton_K2");
+    h.ColorButton_B2 = AddColor(Body(roles), "ColorButton_B2");
+    h.ColorButton_O2 = AddColor(Body(roles), "ColorButton_O2");
+    h.ColorButton_Ks2 = AddColor(Body(roles), "ColorButton_Ks2");
     QGroupBox* notes = AddGroup(c2, "GroupBox_IPrim");
-    AddCheck(Body(notes), "CheckBox_IPrim");
-    for (const char* name :
-         {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"})
-        AddColor(Body(notes), name);
+    h.CheckBox_IPrim = AddCheck(Body(notes), "CheckBox_IPrim");
+    h.ColorButton_IPrimIP = AddColor(Body(notes), "ColorButton_IPrimIP");
+    h.ColorButton_IPrimIV = AddColor(Body(notes), "ColorButton_IPrimIV");
+    h.ColorButton_IPrimGotov = AddColor(Body(notes), "ColorButton_IPrimGotov");
+    h.ColorButton_IPrimPodano = AddColor(Body(notes), "ColorButton_IPrimPodano");
     QGroupBox* pay = AddGroup(c2, "GroupBox_SposOpl");
-    AddCheck(Body(pay), "CheckBox_IspSposOpl");
-    AddCheck(Body(pay), "Check_IspPayCARD");
+    h.CheckBox_IspSposOpl = AddCheck(Body(pay), "CheckBox_IspSposOpl");
+    h.Check_IspPayCARD = AddCheck(Body(pay), "Check_IspPayCARD");
     row = AddRow(Body(pay));
-    AddLabel(row, "Label_KodVal");
-    AddEdit(row, "Edit_KodVal")->setMaximumWidth(60);
-    AddButton(row, "Button_PayCARD");
+    h.Label_KodVal = AddLabel(row, "Label_KodVal");
+    h.Edit_KodVal = AddEdit(row, "Edit_KodVal");
+    h.Edit_KodVal->setMaximumWidth(60);
+    h.Button_PayCARD = AddButton(row, "Button_PayCARD");
     row = AddRow(c2);
-    AddCheck(row, "CheckBox_IspDostavka");
-    AddColor(row, "ColorButton_Dostavka");
+    h.CheckBox_IspDostavka = AddCheck(row, "CheckBox_IspDostavka");
+    h.ColorButton_Dostavka = AddColor(row, "ColorButton_Dostavka");
     QGroupBox* booking = AddGroup(c2, "GroupBox_Bron");
     row = AddRow(Body(booking));
-    AddCheck(row, "CheckBox_IspBronStol");
-    AddColor(row, "ColorButton_CvBron");
-    AddCheckedEdit(Body(booking), "CheckBox_ParolBron", "Password_ParolBron");
-    row = AddLabeledSpin(Body(booking), "Label_PredBron", "SpinEdit_PredBron");
-    AddLabel(row, "Label_PredBronM");
+    h.CheckBox_IspBronStol = AddCheck(row, "CheckBox_IspBronStol");
+    h.ColorButton_CvBron = AddColor(row, "ColorButton_CvBron");
+    row = AddRow(Body(booking));
+    h.CheckBox_ParolBron = AddCheck(row, "CheckBox_ParolBron");
+    h.Password_ParolBron = AddEdit(row, "Password_ParolBron");
+    row = AddRow(Body(booking));
+    h.Label_PredBron = AddLabel(row, "Label_PredBron");
+    h.SpinEdit_PredBron = AddSpin(row, "SpinEdit_PredBron");
+    h.Label_PredBronM = AddLabel(row, "Label_PredBronM");
     AddCheck(c2, "CheckBox_DobCenaLB");
 
     QBoxLayout* c3 = f.columns[3];
     QGroupBox* service = AddGroup(c3, "GroupBox_Obsluz");
-    AddCheck(Body(service), "CheckBox_NadbObsluz");
-    AddRealSpin(Body(service), "SpinEdit_NadbObsluz");
+    h.CheckBox_NadbObsluz = AddCheck(Body(service), "CheckBox_NadbObsluz");
+    h.SpinEdit_NadbObsluz = AddRealSpin(Body(service), "SpinEdit_NadbObsluz");
     auto* modes = new QWidget(service); // the three charge radios, exclusive among themselves
     modes->setObjectName(QStringLiteral("Panel_NadbRub"));
     auto* modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
-    for (const char* name : {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl"})
-        AddRadio(modeRow, name);
+    h.RadioBox_NadbProc = AddRadio(modeRow, "RadioBox_NadbProc");
+    h.RadioBox_NadbRub = AddRadio(modeRow, "RadioBox_NadbRub");
+    h.RadioBox_NadbKolKl = AddRadio(modeRow, "RadioBox_NadbKolKl");
     Body(service)->addWidget(modes);
-    AddLabel(Body(service), "Label_MetdRashObs");
+    h.Label_MetdRashObs = AddLabel(Body(service), "Label_MetdRashObs");
     auto* base = new QWidget(service);
     base->setObjectName(QStringLiteral("Panel_MetdRashObs"));
     auto* baseCol = new QVBoxLayout(base);
     baseCol->setContentsMargins(0, 0, 0, 0);
-    AddRadio(baseCol, "Radio_MetdRashObs1");
-    AddRadio(baseCol, "Radio_MetdRashObs2");
+    h.Radio_MetdRashObs1 = AddRadio(baseCol, "Radio_MetdRashObs1");
+    h.Radio_MetdRashObs2 = AddRadio(baseCol, "Radio_MetdRashObs2");
     Body(service)->addWidget(base);
-    for (const char* name : {"CheckBox_IspObsluzOf", "CheckBox_IzmNadbObsluz", "CheckBox_NadbObslu_NV"})
-        AddCheck(Body(service), name);
+    h.CheckBox_IspObsluzOf = AddCheck(Body(service), "CheckBox_IspObsluzOf");
+    h.CheckBox_IzmNadbObsluz = AddCheck(Body(service), "CheckBox_IzmNadbObsluz");
+    h.CheckBox_NadbObslu_NV = AddCheck(Body(service), "CheckBox_NadbObslu_NV");
     QGroupBox* colours = AddGroup(c3, "GroupBox_CvStol");
     AddLabel(Body(colours), "Label_CvStol");
     for (const char* name : {"ColorButton_Neopl", "ColorButton_PslPetServis", "ColorButton_PslPet"})
         AddColor(Body(colours), name);
-    for (const char* name : {"CheckBox_SoobKyh", "CheckBox_SoobBuhg", "CheckBox_UbrKnOpl"})
-        AddCheck(c3, name);
+    h.CheckBox_SoobKyh = AddCheck(c3, "CheckBox_SoobKyh");
+    h.CheckBox_SoobBuhg = AddCheck(c3, "CheckBox_SoobBuhg");
+    AddCheck(c3, "CheckBox_UbrKnOpl");
     FinishSettingsPage(f);
+    // On a touch screen the reservations' password is typed on the PIN pad.
+    AttachPinPad(h.Password_ParolBron);
 }
 
 namespace {
+const HallPageControls& TheHallPage() { return ThePageControls().hall; }
 
-void IspSensorClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_IspSensor");
-    EnableIn(root, {"CheckBox_Kursor", "CheckBox_EkranKL", "Label_ProzKl", "SpinEdit_ProzKl"}, on);
+void IspSensorClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.CheckBox_IspSensor);
+    EnableAll({h.CheckBox_Kursor, h.CheckBox_EkranKL, h.Label_ProzKl, h.SpinEdit_ProzKl}, on);
     if (!on)
-        SetTickedIn(root, "CheckBox_Kursor", true);
+        SetTicked(h.CheckBox_Kursor, true);
 }
 
-void IspStrihClick(QWidget* root) {
-    EnableIn(root, {"Label_KolCfVK", "SpinEdit_KolCfVK", "Label_CtepVes", "SpinEdit_CtepVes", "Check_IspRFID_BL"},
-             TickedIn(root, "CheckBox_IspStrih"));
+void IspStrihClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.Label_KolCfVK, h.SpinEdit_KolCfVK, h.Label_CtepVes, h.SpinEdit_CtepVes, h.Check_IspRFID_BL},
+              IsTicked(h.CheckBox_IspStrih));
 }
 
-void PayCardClick(QWidget* root) {
-    EnableIn(root, {"Label_KodVal", "Edit_KodVal", "Button_PayCARD"},
-             TickedIn(root, "Check_IspPayCARD") && TickedIn(root, "CheckBox_IspSposOpl"));
+void PayCardClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.Label_KodVal, h.Edit_KodVal, h.Button_PayCARD},
+              IsTicked(h.Check_IspPayCARD) && IsTicked(h.CheckBox_IspSposOpl));
 }
 
-void SposOplClick(QWidget* root) {
-    EnableIn(root, "Check_IspPayCARD", TickedIn(root, "CheckBox_IspSposOpl"));
-    PayCardClick(root);
+void SposOplClick() {
+    EnableAll({TheHallPage().Check_IspPayCARD}, IsTicked(TheHallPage().CheckBox_IspSposOpl));
+    PayCardClick();
 }
 
 // Reservations: the colour, the password box and the minutes only while
 // reservations are used; the password itself only with its box ticked too.
-void IspBronStolClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_IspBronStol");
-    EnableIn(root,
-             {"ColorButton_CvBron", "CheckBox_ParolBron", "SpinEdit_PredBron", "Label_PredBron", "Label_PredBronM"},
-             on);
-    EnableIn(root, "Password_ParolBron", on && TickedIn(root, "CheckBox_ParolBron"));
+void IspBronStolClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.CheckBox_IspBronStol);
+    EnableAll({h.ColorButton_CvBron, h.CheckBox_ParolBron, h.SpinEdit_PredBron, h.Label_PredBron, h.Label_PredBronM},
+              on);
+    EnableAll({h.Password_ParolBron}, on && IsTicked(h.CheckBox_ParolBron));
 }
 
-void IspDostavkaClick(QWidget* root) { EnableIn(root, "ColorButton_Dostavka", TickedIn(root, "CheckBox_IspDostavka")); }
-
-void KlientClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_Klient");
-    EnableIn(root, {"StdLabel_Klient", "SpinEdit_Klient"}, on);
-    EnableIn(root, "RadioBox_NadbKolKl", on && TickedIn(root, "CheckBox_NadbObsluz"));
+void IspDostavkaClick() {
+    EnableAll({TheHallPage().ColorButton_Dostavka}, IsTicked(TheHallPage().CheckBox_IspDostavka));
 }
 
-void AutVihClick(QWidget* root) {
-    EnableIn(root, {"SpinEdit_AutVihStolsI", "Label_AutVihStols"},
-             TickedIn(root, "CheckBox_AutVihStols") && TickedIn(root, "CheckBox_IspCvOfPar") &&
-                 TickedIn(root, "Panel_IspDanBO"));
+void KlientClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.CheckBox_Klient);
+    EnableAll({h.StdLabel_Klient, h.SpinEdit_Klient}, on);
+    EnableAll({h.RadioBox_NadbKolKl}, on && IsTicked(h.CheckBox_NadbObsluz));
 }
 
-void IspCvOfParClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_IspCvOfPar");
-    EnableIn(root, "Edit_IspCvOfPar", on);
-    EnableIn(root, {"CheckBox_AutVihStols", "CheckBox_VihPechChek"}, on && TickedIn(root, "Panel_IspDanBO"));
-    AutVihClick(root);
+void AutVihClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.SpinEdit_AutVihStolsI, h.Label_AutVihStols},
+              IsTicked(h.CheckBox_AutVihStols) && IsTicked(h.CheckBox_IspCvOfPar) && IsTicked(h.Panel_IspDanBO));
 }
 
-void PokStoliClick(QWidget* root) {
-    EnableIn(root, {"Check_PokStoliBO", "Button_PokStoli"}, TickedIn(root, "Check_PokStoli"));
+void IspCvOfParClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.CheckBox_IspCvOfPar);
+    // The worker's password box of the staff panel.
+    if (StaffWidgets* staff = TheStaffWidgets())
+        EnableAll({staff->Edit_IspCvOfPar}, on);
+    EnableAll({h.CheckBox_AutVihStols, h.CheckBox_VihPechChek}, on && IsTicked(h.Panel_IspDanBO));
+    AutVihClick();
 }
 
-void FontButtonsClick(QWidget* root) {
-    const bool standard = TickedIn(root, "Check_IspFontUmolt");
-    const bool separate = TickedIn(root, "CheckBox_PokOtdeItogo");
-    EnableIn(root, {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz"}, !standard);
-    EnableIn(root, "CheckBox_VidItogSum", !standard && !separate);
-    EnableIn(root, "ButtonShrItogo", !standard && !separate && TickedIn(root, "CheckBox_VidItogSum"));
+void PokStoliClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.Check_PokStoliBO, h.Button_PokStoli}, IsTicked(h.Check_PokStoli));
 }
 
-void NeSumClick(QWidget* root) {
-    EnableIn(root, {"SpinEdit_NeSumBlDoZkI", "Label_NeSumBlDoZk"}, TickedIn(root, "CheckBox_NeSumBlDoZk"));
+void FontButtonsClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool standard = IsTicked(h.Check_IspFontUmolt);
+    const bool separate = IsTicked(h.CheckBox_PokOtdeItogo);
+    EnableAll({h.ButtonShrTipBl, h.ButtonShrNamBl, h.ButtonShrZakaz}, !standard);
+    EnableAll({h.CheckBox_VidItogSum}, !standard && !separate);
+    EnableAll({h.ButtonShrItogo}, !standard && !separate && IsTicked(h.CheckBox_VidItogSum));
 }
 
-void IfBOClick(QWidget* root) {
-    EnableIn(root, {"ColorButton_K2", "ColorButton_B2", "ColorButton_O2", "ColorButton_Ks2"},
-             TickedIn(root, "CheckBox_IfBO"));
+void NeSumClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.SpinEdit_NeSumBlDoZkI, h.Label_NeSumBlDoZk}, IsTicked(h.CheckBox_NeSumBlDoZk));
 }
 
-void IPrimClick(QWidget* root) {
-    EnableIn(root, {"ColorButton_IPrimIP", "ColorButton_IPrimIV", "ColorButton_IPrimGotov", "ColorButton_IPrimPodano"},
-             TickedIn(root, "CheckBox_IPrim"));
+void IfBOClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.ColorButton_K2, h.ColorButton_B2, h.ColorButton_O2, h.ColorButton_Ks2}, IsTicked(h.CheckBox_IfBO));
 }
 
-void MetdRashEnable(QWidget* root) {
-    EnableIn(root, {"Label_MetdRashObs", "Radio_MetdRashObs1", "Radio_MetdRashObs2"},
-             TickedIn(root, "CheckBox_NadbObsluz") && TickedIn(root, "RadioBox_NadbProc"));
+void IPrimClick() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.ColorButton_IPrimIP, h.ColorButton_IPrimIV, h.ColorButton_IPrimGotov, h.ColorButton_IPrimPodano},
+              IsTicked(h.CheckBox_IPrim));
 }
 
-void NadbObsluzClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_NadbObsluz");
-    EnableIn(root,
-             {"SpinEdit_NadbObsluz", "RadioBox_NadbProc", "RadioBox_NadbRub", "CheckBox_IzmNadbObsluz",
-              "CheckBox_NadbObslu_NV", "CheckBox_IspObsluzOf"},
-             on);
-    MetdRashEnable(root);
-    EnableIn(root, "RadioBox_NadbKolKl", on && TickedIn(root, "CheckBox_Klient"));
+void MetdRashEnable() {
+    const HallPageControls& h = TheHallPage();
+    EnableAll({h.Label_MetdRashObs, h.Radio_MetdRashObs1, h.Radio_MetdRashObs2},
+              IsTicked(h.CheckBox_NadbObsluz) && IsTicked(h.RadioBox_NadbProc));
+}
+
+void NadbObsluzClick() {
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.CheckBox_NadbObsluz);
+    EnableAll({h.SpinEdit_NadbObsluz, h.RadioBox_NadbProc, h.RadioBox_NadbRub, h.CheckBox_IzmNadbObsluz,
+               h.CheckBox_NadbObslu_NV, h.CheckBox_IspObsluzOf},
+              on);
+    MetdRashEnable();
+    EnableAll({h.RadioBox_NadbKolKl}, on && IsTicked(h.CheckBox_Klient));
 }
 
 // The service-charge radios: the mode is taken over at once; in percent mode
 // the box takes whole numbers up to 100 (above 100 becomes 10), otherwise
 // decimals without an upper limit.
-void NadbRadioClick(QWidget* root) {
-    if (TickedIn(root, "RadioBox_NadbProc"))
+void NadbRadioClick() {
+    const HallPageControls& h = TheHallPage();
+    if (IsTicked(h.RadioBox_NadbProc))
         TheSettings().NadbRub = 1;
-    else if (TickedIn(root, "RadioBox_NadbRub"))
+    else if (IsTicked(h.RadioBox_NadbRub))
         TheSettings().NadbRub = 0;
-    else if (TickedIn(root, "RadioBox_NadbKolKl"))
+    else if (IsTicked(h.RadioBox_NadbKolKl))
         TheSettings().NadbRub = 2;
-    if (auto* box = root->findChild<QDoubleSpinBox*>(QStringLiteral("SpinEdit_NadbObsluz"))) {
+    if (QDoubleSpinBox* box = h.SpinEdit_NadbObsluz) {
         double value = box->value();
         if (TheSettings().NadbRub == 1) {
             value = std::trunc(value);
@@ -279,7 +328,7 @@ void NadbRadioClick(QWidget* root) {
         box->setValue(value);
         box->update();
     }
-    MetdRashEnable(root);
+    MetdRashEnable();
 }
 
 QFont ListFont(HallLink::List list) {
@@ -288,115 +337,101 @@ QFont ListFont(HallLink::List list) {
     return QApplication::font();
 }
 
-void FontButtonClick(QWidget* root, const char* button) {
-    QString title;
-    if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(button)))
-        title = b->text();
-    Settings& s = TheSettings();
-    if (qstrcmp(button, "ButtonShrTipBl") == 0)
-        ChooseHallFont(title, ListFont(HallLink::List::Types), s.FonTipBl);
-    else if (qstrcmp(button, "ButtonShrNamBl") == 0)
-        ChooseHallFont(title, ListFont(HallLink::List::Dishes), s.FonNamBl);
-    else if (qstrcmp(button, "ButtonShrZakaz") == 0)
-        ChooseHallFont(title, ListFont(HallLink::List::Order), s.FonZakaz);
-    else
-        ChooseHallFont(title, FonToQFont(s.FonItogo, QApplication::font()), s.FonItogo);
-}
-// The staff list follows its group's box; greyed, it names the box.
 // The table buttons' colours and font size follow at once.
-void IspFonStolClick(QWidget* root) {
+void IspFonStolClick() {
     if (HallLink* hall = HallLinkService())
-        hall->tableColoursClicked(TickedIn(root, "Check_IspFonStol"));
+        hall->tableColoursClicked(IsTicked(TheHallPage().Check_IspFonStol));
 }
 
-void UmenRazmSriftBClick(QWidget* root) {
+void UmenRazmSriftBClick() {
     if (HallLink* hall = HallLinkService())
-        hall->smallerTableFontClicked(TickedIn(root, "Check_UmenRazmSriftB"));
+        hall->smallerTableFontClicked(IsTicked(TheHallPage().Check_UmenRazmSriftB));
 }
 
-void StaffListRule(QWidget* root) {
-    EnableByOption(FindIn(root, "StaffPanel"), TickedIn(root, "Panel_IspDanBO"), 182, 197);
+// The staff list follows its group's box; greyed, it names the box.
+void StaffListRule() {
+    StaffWidgets* staff = TheStaffWidgets();
+    EnableByOption(staff ? staff->StaffPanel : nullptr, IsTicked(TheHallPage().Panel_IspDanBO), 182, 197);
 }
 } // namespace
 
 void ConnectHallHandlers(QWidget* root) {
-    auto onToggle = [root](const char* name, std::function<void()> handler) {
-        QWidget* w = FindIn(root, name);
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            QObject::connect(b, &QAbstractButton::toggled, root, handler);
-        if (auto* g = qobject_cast<QGroupBox*>(w))
-            QObject::connect(g, &QGroupBox::toggled, root, handler);
-    };
-    onToggle("CheckBox_IspSensor", [root] { IspSensorClick(root); });
-    for (const char* n : {"CheckBox_IspStrih", "CheckBox_ZaprDobOtdel", "CheckBox_DobBlKol"})
-        onToggle(n, [root] { IspStrihClick(root); });
-    onToggle("CheckBox_IspSposOpl", [root] { SposOplClick(root); });
-    onToggle("Check_IspPayCARD", [root] { PayCardClick(root); });
-    onToggle("CheckBox_Klient", [root] { KlientClick(root); });
-    for (const char* n : {"CheckBox_IspBronStol", "CheckBox_ParolBron"})
-        onToggle(n, [root] { IspBronStolClick(root); });
-    onToggle("CheckBox_IspDostavka", [root] { IspDostavkaClick(root); });
-    onToggle("CheckBox_IspCvOfPar", [root] { IspCvOfParClick(root); });
-    onToggle("Panel_IspDanBO", [root] {
-        IspCvOfParClick(root);
-        StaffListRule(root);
+    const HallPageControls& h = TheHallPage();
+    OnToggled(h.CheckBox_IspSensor, root, IspSensorClick);
+    for (QWidget* box : {h.CheckBox_IspStrih.data(), h.CheckBox_ZaprDobOtdel.data(), h.CheckBox_DobBlKol.data()})
+        OnToggled(box, root, IspStrihClick);
+    OnToggled(h.CheckBox_IspSposOpl, root, SposOplClick);
+    OnToggled(h.Check_IspPayCARD, root, PayCardClick);
+    OnToggled(h.CheckBox_Klient, root, KlientClick);
+    for (QWidget* box : {h.CheckBox_IspBronStol.data(), h.CheckBox_ParolBron.data()})
+        OnToggled(box, root, IspBronStolClick);
+    OnToggled(h.CheckBox_IspDostavka, root, IspDostavkaClick);
+    OnToggled(h.CheckBox_IspCvOfPar, root, IspCvOfParClick);
+    OnToggled(h.Panel_IspDanBO, root, [] {
+        IspCvOfParClick();
+        StaffListRule();
     });
-    onToggle("CheckBox_AutVihStols", [root] { AutVihClick(root); });
-    onToggle("Check_PokStoli", [root] { PokStoliClick(root); });
-    onToggle("CheckBox_IspFotoBl", [] { HallBoxesClicked(); });
-    ConnectButton(root, "Button_PokStoli", [] {
+    OnToggled(h.CheckBox_AutVihStols, root, AutVihClick);
+    OnToggled(h.Check_PokStoli, root, PokStoliClick);
+    OnToggled(h.CheckBox_IspFotoBl, root, HallBoxesClicked);
+    OnClicked(h.Button_PokStoli, root, [] {
         if (HallLink* hall = HallLinkService())
             hall->showTablesClicked();
     });
-    for (const char* n : {"Check_IspFontUmolt", "CheckBox_VidItogSum", "CheckBox_PokOtdeItogo"})
-        onToggle(n, [root] { FontButtonsClick(root); });
-    onToggle("CheckBox_NeSumBlDoZk", [root] { NeSumClick(root); });
-    for (const char* n : {"CheckBox_IfBO", "CheckBox_IspGridLine"})
-        onToggle(n, [root] { IfBOClick(root); });
-    onToggle("CheckBox_IPrim", [root] { IPrimClick(root); });
-    onToggle("CheckBox_NadbObsluz", [root] { NadbObsluzClick(root); });
-    onToggle("Check_IspFonStol", [root] { IspFonStolClick(root); });
-    onToggle("Check_UmenRazmSriftB", [root] { UmenRazmSriftBClick(root); });
-    if (QAbstractButton* box = ThePageDeviceControls().Check_IspDispPok)
-        QObject::connect(box, &QAbstractButton::toggled, root, [] { DeviceBoxesClicked(); });
-    ConnectButton(root, "Button_NastrDriverDP", [] {
+    for (QWidget* box : {h.Check_IspFontUmolt.data(), h.CheckBox_VidItogSum.data(), h.CheckBox_PokOtdeItogo.data()})
+        OnToggled(box, root, FontButtonsClick);
+    OnToggled(h.CheckBox_NeSumBlDoZk, root, NeSumClick);
+    for (QWidget* box : {h.CheckBox_IfBO.data(), h.CheckBox_IspGridLine.data()})
+        OnToggled(box, root, IfBOClick);
+    OnToggled(h.CheckBox_IPrim, root, IPrimClick);
+    OnToggled(h.CheckBox_NadbObsluz, root, NadbObsluzClick);
+    OnToggled(h.Check_IspFonStol, root, IspFonStolClick);
+    OnToggled(h.Check_UmenRazmSriftB, root, UmenRazmSriftBClick);
+    const PageDeviceControls& device = ThePageDeviceControls();
+    OnToggled(device.Check_IspDispPok, root, DeviceBoxesClicked);
+    OnClicked(qobject_cast<QAbstractButton*>(device.Button_NastrDriverDP.data()), root, [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->setUpCustomerDisplay();
     });
-    ConnectButton(root, "Button_PayCARD", [] {
+    OnClicked(h.Button_PayCARD, root, [] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->setUpCardTerminal();
     });
-    for (const char* n :
-         {"RadioBox_NadbProc", "RadioBox_NadbRub", "RadioBox_NadbKolKl", "Radio_MetdRashObs1", "Radio_MetdRashObs2"})
-        if (auto* r = root->findChild<QRadioButton*>(QString::fromLatin1(n)))
-            QObject::connect(r, &QRadioButton::clicked, root, [root] { NadbRadioClick(root); });
-    for (const char* n : {"ButtonShrTipBl", "ButtonShrNamBl", "ButtonShrZakaz", "ButtonShrItogo"})
-        if (auto* b = root->findChild<QPushButton*>(QString::fromLatin1(n)))
-            QObject::connect(b, &QPushButton::clicked, root, [root, n] { FontButtonClick(root, n); });
+    for (QRadioButton* radio : {h.RadioBox_NadbProc.data(), h.RadioBox_NadbRub.data(), h.RadioBox_NadbKolKl.data(),
+                                h.Radio_MetdRashObs1.data(), h.Radio_MetdRashObs2.data()})
+        OnClicked(radio, root, NadbRadioClick);
+    auto fontButton = [root](QPushButton* b, TFon Settings::*fon, std::function<QFont()> shown) {
+        if (b)
+            OnClicked(b, root, [b, fon, shown] { ChooseHallFont(b->text(), shown(), TheSettings().*fon); });
+    };
+    fontButton(h.ButtonShrTipBl, &Settings::FonTipBl, [] { return ListFont(HallLink::List::Types); });
+    fontButton(h.ButtonShrNamBl, &Settings::FonNamBl, [] { return ListFont(HallLink::List::Dishes); });
+    fontButton(h.ButtonShrZakaz, &Settings::FonZakaz, [] { return ListFont(HallLink::List::Order); });
+    fontButton(h.ButtonShrItogo, &Settings::FonItogo,
+               [] { return FonToQFont(TheSettings().FonItogo, QApplication::font()); });
 }
 
-void RunHallHandlers(QWidget* root) {
-    IspSensorClick(root);
-    IspStrihClick(root);
-    SposOplClick(root);
-    KlientClick(root);
-    IspBronStolClick(root);
-    IspDostavkaClick(root);
-    IspCvOfParClick(root);
-    StaffListRule(root);
-    PokStoliClick(root);
+void RunHallHandlers(QWidget*) {
+    IspSensorClick();
+    IspStrihClick();
+    SposOplClick();
+    KlientClick();
+    IspBronStolClick();
+    IspDostavkaClick();
+    IspCvOfParClick();
+    StaffListRule();
+    PokStoliClick();
     HallBoxesClicked();
-    FontButtonsClick(root);
-    NeSumClick(root);
-    IfBOClick(root);
-    IPrimClick(root);
-    NadbObsluzClick(root);
-    IspFonStolClick(root);
-    UmenRazmSriftBClick(root);
+    FontButtonsClick();
+    NeSumClick();
+    IfBOClick();
+    IPrimClick();
+    NadbObsluzClick();
+    IspFonStolClick();
+    UmenRazmSriftBClick();
     DeviceBoxesClicked();
     // Ticking the stored service-charge radio runs its handler too.
-    if (TickedIn(root, "RadioBox_NadbProc") || TickedIn(root, "RadioBox_NadbRub") ||
-        TickedIn(root, "RadioBox_NadbKolKl"))
-        NadbRadioClick(root);
+    const HallPageControls& h = TheHallPage();
+    if (IsTicked(h.RadioBox_NadbProc) || IsTicked(h.RadioBox_NadbRub) || IsTicked(h.RadioBox_NadbKolKl))
+        NadbRadioClick();
 }

@@ -1,6 +1,7 @@
 #include "admin/settings/page_languages.h"
 
 #include "core/base/program_state.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
@@ -14,6 +15,7 @@
 #include "platform/dialogs/dialog_service.h"
 #include "shell/lang/program_texts.h"
 #include "shell/messages.h"
+#include "shell/named_widget.h"
 #include "shell/picture_files.h"
 #include "platform/desktop/picture_file.h"
 
@@ -38,27 +40,19 @@ QString g_templateFolder; // the folder the template was last chosen in
 KAVIO_PROGRAM_STATE(g_flagFolder, g_flagFolder.clear());
 KAVIO_PROGRAM_STATE(g_templateFolder, g_templateFolder.clear());
 
-QTreeWidget* LanguageList(QWidget* root) {
-    return root ? root->findChild<QTreeWidget*>(QStringLiteral("ListView_MY")) : nullptr;
+const LanguageListControls& TheLanguageList() { return ThePageControls().languages; }
+
+QString Text(QLineEdit* box) { return box ? box->text() : QString(); }
+void SetBox(QLineEdit* box, const QString& text) {
+    if (box)
+        box->setText(text);
 }
-QLineEdit* Box(QWidget* root, const char* name) {
-    return root ? root->findChild<QLineEdit*>(QString::fromLatin1(name)) : nullptr;
-}
-QString Text(QWidget* root, const char* name) {
-    QLineEdit* e = Box(root, name);
-    return e ? e->text() : QString();
-}
-void SetBox(QWidget* root, const char* name, const QString& text) {
-    if (QLineEdit* e = Box(root, name))
-        e->setText(text);
-}
-void Focus(QWidget* root, const char* name) {
-    if (QWidget* w = root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr)
+void Focus(QWidget* w) {
+    if (w)
         w->setFocus();
 }
-QLabel* Preview(QWidget* root) { return root ? root->findChild<QLabel*>(QStringLiteral("Image_FlagYzik")) : nullptr; }
-void ShowPreview(QWidget* root, const QString& path) {
-    QLabel* image = Preview(root);
+void ShowPreview(const QString& path) {
+    QLabel* image = TheLanguageList().Image_FlagYzik;
     if (!image)
         return;
     image->clear();
@@ -67,14 +61,14 @@ void ShowPreview(QWidget* root, const QString& path) {
         image->setPixmap(QPixmap::fromImage(picture));
 }
 
-int SelectedRow(QWidget* root) {
-    QTreeWidget* list = LanguageList(root);
+int SelectedRow() {
+    QTreeWidget* list = TheLanguageList().ListView_MY.data();
     QTreeWidgetItem* item = list ? list->currentItem() : nullptr;
     return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
 }
 
-void SelectRow(QWidget* root, int row) {
-    QTreeWidget* list = LanguageList(root);
+void SelectRow(int row) {
+    QTreeWidget* list = TheLanguageList().ListView_MY.data();
     if (!list || row < 0 || row >= list->topLevelItemCount())
         return;
     list->setCurrentItem(list->topLevelItem(row));
@@ -139,12 +133,12 @@ void WriteRow(AListMYzik& y) {
     }
 }
 
-bool CheckName(QWidget* root, const QString& name, int except) {
+bool CheckName(const QString& name, int except) {
     const QString error = MenuLanguageNameError(name, except);
     if (error.isEmpty())
         return true;
     ShowInfo(error, true);
-    Focus(root, "Edit_NameYzik");
+    Focus(TheLanguageList().Edit_NameYzik);
     return false;
 }
 
@@ -170,44 +164,48 @@ QString MenuLanguageNameError(const QString& name, int except) {
 }
 
 void BuildMenuLanguageList(QGroupBox* group) {
-    auto* list = new QTreeWidget(group);
-    list->setObjectName(QStringLiteral("ListView_MY"));
+    LanguageListControls& c = ThePageControls().languages = LanguageListControls{};
+    QTreeWidget* list = Named(new QTreeWidget(group), "ListView_MY");
+    c.ListView_MY = list;
     list->setColumnCount(4);
     list->setHeaderLabels(
         {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Флаг"), QStringLiteral("Шаблон чека")});
     list->setRootIsDecorated(false);
     list->setMaximumHeight(110);
     Body(group)->addWidget(list);
-    for (auto [label, edit, button] : {std::tuple{"Label_NameYzik", "Edit_NameYzik", ""},
-                                       {"Label_FlagYzik", "Edit_FlagYzik", "Button_FlagYzik"},
-                                       {"Label_ChekYzik", "Edit_ChekYzik", "Button_ChekYzik"}}) {
+    for (auto [label, edit, button, editBox, buttonBox] :
+         {std::tuple{"Label_NameYzik", "Edit_NameYzik", "", &c.Edit_NameYzik,
+                     static_cast<PagePtr<QPushButton>*>(nullptr)},
+          {"Label_FlagYzik", "Edit_FlagYzik", "Button_FlagYzik", &c.Edit_FlagYzik, &c.Button_FlagYzik},
+          {"Label_ChekYzik", "Edit_ChekYzik", "Button_ChekYzik", &c.Edit_ChekYzik, &c.Button_ChekYzik}}) {
         QBoxLayout* row = AddRow(Body(group));
         AddLabel(row, label)->setMinimumWidth(80);
-        AddEdit(row, edit);
-        if (*button)
-            AddButton(row, button, QStringLiteral("Файл"));
+        *editBox = AddEdit(row, edit);
+        if (buttonBox)
+            *buttonBox = AddButton(row, button, QStringLiteral("Файл"));
     }
-    AddLabel(Body(group), "Image_FlagYzik")->setFixedSize(32, 20);
+    c.Image_FlagYzik = AddLabel(Body(group), "Image_FlagYzik");
+    c.Image_FlagYzik->setFixedSize(32, 20);
     QBoxLayout* row = AddRow(Body(group));
-    for (const char* name : {"Button_MY_Dobav", "Button_MY_Korrk", "Button_MY_Udal"})
-        AddButton(row, name);
+    c.Button_MY_Dobav = AddButton(row, "Button_MY_Dobav");
+    c.Button_MY_Korrk = AddButton(row, "Button_MY_Korrk");
+    c.Button_MY_Udal = AddButton(row, "Button_MY_Udal");
 
-    auto connect = [group](const char* name, void (*handler)(QWidget*)) {
-        if (auto* b = group->findChild<QPushButton*>(QString::fromLatin1(name)))
-            QObject::connect(b, &QPushButton::clicked, b, [b, handler] { handler(b->window()); });
+    auto connect = [](QPushButton* b, void (*handler)(QWidget*)) {
+        QObject::connect(b, &QPushButton::clicked, b, [b, handler] { handler(b->window()); });
     };
-    connect("Button_FlagYzik", &Button_FlagYzikClick);
-    connect("Button_ChekYzik", &Button_ChekYzikClick);
-    connect("Button_MY_Dobav", &Button_MY_DobavClick);
-    connect("Button_MY_Korrk", &Button_MY_KorrkClick);
-    connect("Button_MY_Udal", &Button_MY_UdalClick);
+    connect(c.Button_FlagYzik, &Button_FlagYzikClick);
+    connect(c.Button_ChekYzik, &Button_ChekYzikClick);
+    connect(c.Button_MY_Dobav, &Button_MY_DobavClick);
+    connect(c.Button_MY_Korrk, &Button_MY_KorrkClick);
+    connect(c.Button_MY_Udal, &Button_MY_UdalClick);
     QObject::connect(list, &QTreeWidget::itemClicked, list, [list](QTreeWidgetItem* item, int) {
         ListView_MYClick(list->window(), list->indexOfTopLevelItem(item));
     });
 }
 
-void FillMenuLanguageList(QWidget* root) {
-    QTreeWidget* list = LanguageList(root);
+void FillMenuLanguageList(QWidget*) {
+    QTreeWidget* list = TheLanguageList().ListView_MY.data();
     if (!list)
         return;
     const auto& languages = TheModel().ListMYzik;
@@ -224,30 +222,30 @@ void FillMenuLanguageList(QWidget* root) {
     }
 }
 
-void ListView_MYClick(QWidget* root, int row) {
-    if (QTreeWidget* list = LanguageList(root); list && row >= 0)
+void ListView_MYClick(QWidget*, int row) {
+    if (QTreeWidget* list = TheLanguageList().ListView_MY.data(); list && row >= 0)
         ShowReferenceItem(row, list);
     if (row >= 0 && size_t(row) < TheModel().ListMYzik.size())
-        ShowPreview(root, StoredNameToPath(ThePaths().FotoDir, BareFileName(TheModel().ListMYzik[size_t(row)]->Flag)));
+        ShowPreview(StoredNameToPath(ThePaths().FotoDir, BareFileName(TheModel().ListMYzik[size_t(row)]->Flag)));
 }
 
-void Button_FlagYzikClick(QWidget* root) {
-    const QString current = Text(root, "Edit_FlagYzik");
+void Button_FlagYzikClick(QWidget*) {
+    const QString current = Text(TheLanguageList().Edit_FlagYzik);
     QString start = FlagSource(current);
     if (start.isEmpty())
         start = g_flagFolder.isEmpty() ? ThePaths().FotoDir : g_flagFolder;
     const QString chosen = Dialogs().openFileName(QString(), start, QStringLiteral("PNG (*.png);;All files (*.*)"));
     if (chosen.isEmpty()) {
-        SetBox(root, "Edit_FlagYzik", QString());
+        SetBox(TheLanguageList().Edit_FlagYzik, QString());
         return;
     }
     g_flagFolder = QFileInfo(chosen).absolutePath();
-    SetBox(root, "Edit_FlagYzik", chosen);
+    SetBox(TheLanguageList().Edit_FlagYzik, chosen);
     try {
         const QString name = CopyFlag(chosen);
-        ShowPreview(root, StoredNameToPath(ThePaths().FotoDir, name));
+        ShowPreview(StoredNameToPath(ThePaths().FotoDir, name));
     } catch (const std::exception& e) {
-        ShowPreview(root, QString());
+        ShowPreview(QString());
         ShowInfo(QString::fromLocal8Bit(e.what()), true);
         return;
     }
@@ -255,8 +253,8 @@ void Button_FlagYzikClick(QWidget* root) {
     ClickBeep();
 }
 
-void Button_ChekYzikClick(QWidget* root) {
-    const QString current = Text(root, "Edit_ChekYzik");
+void Button_ChekYzikClick(QWidget*) {
+    const QString current = Text(TheLanguageList().Edit_ChekYzik);
     QString folder = QFileInfo(QString(current).replace(QLatin1Char('\\'), QLatin1Char('/'))).path();
     if (current.isEmpty() || folder == QLatin1String(".") || !QFileInfo(folder).isDir())
         folder = g_templateFolder.isEmpty() ? ThePaths().FotoDir : g_templateFolder;
@@ -267,17 +265,17 @@ void Button_ChekYzikClick(QWidget* root) {
     g_templateFolder = QFileInfo(chosen).absolutePath();
     const QString name = CopyTemplate(chosen);
     if (!name.isEmpty())
-        SetBox(root, "Edit_ChekYzik", name);
+        SetBox(TheLanguageList().Edit_ChekYzik, name);
 }
 
 void Button_MY_DobavClick(QWidget* root) {
-    const QString name = SanitizeSqlText(Text(root, "Edit_NameYzik"));
-    if (!CheckName(root, name, -1))
+    const QString name = SanitizeSqlText(Text(TheLanguageList().Edit_NameYzik));
+    if (!CheckName(name, -1))
         return;
-    const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
+    const QString flag = FlagSource(Text(TheLanguageList().Edit_FlagYzik));
     if (flag.isEmpty()) {
         ShowInfo(UiLine(UiLineId::NoFlag), true);
-        Focus(root, "Button_FlagYzik");
+        Focus(TheLanguageList().Button_FlagYzik);
         return;
     }
     auto y = std::make_unique<AListMYzik>();
@@ -288,10 +286,10 @@ void Button_MY_DobavClick(QWidget* root) {
         y->Flag = CopyFlag(flag);
     } catch (const std::exception& e) {
         ShowInfo(QString::fromLocal8Bit(e.what()), true);
-        Focus(root, "Button_FlagYzik");
+        Focus(TheLanguageList().Button_FlagYzik);
         return;
     }
-    const QString chek = Text(root, "Edit_ChekYzik");
+    const QString chek = Text(TheLanguageList().Edit_ChekYzik);
     const QString chekSource = QString(chek).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString inFolder = StoredNameToPath(ThePaths().FotoDir, BareFileName(chek));
     if (!chek.isEmpty() && QFileInfo(chekSource).isFile())
@@ -303,29 +301,30 @@ void Button_MY_DobavClick(QWidget* root) {
     TheModel().ListMYzik.push_back(std::move(y));
     WriteRow(added);
     FillMenuLanguageList(root);
-    SelectRow(root, int(TheModel().ListMYzik.size()) - 1);
-    for (const char* box : {"Edit_NameYzik", "Edit_FlagYzik", "Edit_ChekYzik"})
-        SetBox(root, box, QString());
-    ShowPreview(root, QString());
+    SelectRow(int(TheModel().ListMYzik.size()) - 1);
+    for (QLineEdit* box : {TheLanguageList().Edit_NameYzik.data(), TheLanguageList().Edit_FlagYzik.data(),
+                           TheLanguageList().Edit_ChekYzik.data()})
+        SetBox(box, QString());
+    ShowPreview(QString());
     ClickBeep();
     Changed();
 }
 
 void Button_MY_KorrkClick(QWidget* root) {
-    const int row = SelectedRow(root);
+    const int row = SelectedRow();
     auto& list = TheModel().ListMYzik;
     if (row < 0 || size_t(row) >= list.size()) {
         Button_MY_DobavClick(root);
         return;
     }
-    const QString name = SanitizeSqlText(Text(root, "Edit_NameYzik"));
-    if (!CheckName(root, name, row))
+    const QString name = SanitizeSqlText(Text(TheLanguageList().Edit_NameYzik));
+    if (!CheckName(name, row))
         return;
-    const QString flag = FlagSource(Text(root, "Edit_FlagYzik"));
+    const QString flag = FlagSource(Text(TheLanguageList().Edit_FlagYzik));
     if (flag.isEmpty()) {
         ShowInfo(UiLine(UiLineId::NoFlag), true);
-        ShowPreview(root, QString());
-        Focus(root, "Button_FlagYzik");
+        ShowPreview(QString());
+        Focus(TheLanguageList().Button_FlagYzik);
         return;
     }
     AListMYzik& y = *list[size_t(row)];
@@ -336,27 +335,27 @@ void Button_MY_KorrkClick(QWidget* root) {
         ShowInfo(QString::fromLocal8Bit(e.what()), true);
         return;
     }
-    const QString chek = Text(root, "Edit_ChekYzik");
+    const QString chek = Text(TheLanguageList().Edit_ChekYzik);
     const QString written = QString(chek).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!chek.isEmpty() && BareFileName(chek) != chek) {
         // A template named with its folder is copied into the picture folder.
-        SetBox(root, "Edit_ChekYzik", QFileInfo(written).isFile() ? CopyTemplate(written) : QString());
+        SetBox(TheLanguageList().Edit_ChekYzik, QFileInfo(written).isFile() ? CopyTemplate(written) : QString());
     } else if (chek.isEmpty() || !QFileInfo(StoredNameToPath(ThePaths().FotoDir, chek)).isFile()) {
-        SetBox(root, "Edit_ChekYzik", QString());
+        SetBox(TheLanguageList().Edit_ChekYzik, QString());
     }
     y.Name = name;
     y.Flag = flagName;
-    y.Chek = BareFileName(Text(root, "Edit_ChekYzik"));
+    y.Chek = BareFileName(Text(TheLanguageList().Edit_ChekYzik));
     y.Izm = true;
     WriteRow(y);
     FillMenuLanguageList(root);
-    SelectRow(root, row);
+    SelectRow(row);
     ClickBeep();
     Changed();
 }
 
 void Button_MY_UdalClick(QWidget* root) {
-    const int row = SelectedRow(root);
+    const int row = SelectedRow();
     auto& list = TheModel().ListMYzik;
     if (row < 0 || size_t(row) >= list.size())
         return;
@@ -376,7 +375,7 @@ void Button_MY_UdalClick(QWidget* root) {
     }
     list.erase(list.begin() + row);
     FillMenuLanguageList(root);
-    SelectRow(root, std::min(row, int(list.size()) - 1));
+    SelectRow(std::min(row, int(list.size()) - 1));
     ClickBeep();
     Changed();
 }

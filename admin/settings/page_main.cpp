@@ -1,8 +1,8 @@
 // The Main page of the settings (TabSheet_NOsn): language, establishment and
 // signatories, work day, mail, general options and money rounding.
 #include "admin/settings/settings_pages.h"
-#include "core/base/program_state.h"
 
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "platform/dialogs/dialog_service.h"
@@ -20,24 +20,12 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
+#include <tuple>
 #include <vector>
 
-namespace {
-// The controls of the page that its handlers use, as the last build of the
-// page made them; the handlers are connected right after the build.
-struct MainPageControls {
-    QPointer<QLineEdit> Edit_lang;
-    QPointer<QPushButton> Button_lang;
-    QPointer<QCheckBox> CheckBox_PokPriv;
-    QPointer<QLineEdit> Edit_FotoPriv;
-    QPointer<QPushButton> Button_FotoPriv;
-};
-MainPageControls g_controls;
-KAVIO_PROGRAM_STATE(g_controls, g_controls = MainPageControls{});
-} // namespace
-
 void BuildMainPage(QWidget* page) {
-    MainPageControls& c = g_controls;
+    MainPageControls& c = ThePageControls().main = MainPageControls{};
+    c.TabSheet_NOsn = page;
     // On a touch screen the time boxes and the mail boxes are typed on the
     // on-screen keyboard.
     std::vector<QLineEdit*> typedOnScreen;
@@ -45,7 +33,7 @@ void BuildMainPage(QWidget* page) {
     QBoxLayout* c0 = f.columns[0];
     QBoxLayout* row = AddRow(c0);
     AddLabel(row, "LabelS_lang", QStringLiteral("Язык интерфейса"));
-    QComboBox* lang = AddCombo(row, "OfficeComboBox_lang");
+    QComboBox* lang = c.OfficeComboBox_lang = AddCombo(row, "OfficeComboBox_lang");
     for (int i = 0; i < 12; ++i)
         lang->addItem(BuiltInLangName(i), i);
     row = AddRow(c0);
@@ -53,22 +41,23 @@ void BuildMainPage(QWidget* page) {
     c.Button_lang = AddButton(row, "Button_lang", QStringLiteral("Файл"));
 
     QGroupBox* firm = AddGroup(c0, "GroupBox_Zaved");
-    for (auto [label, edit] : {std::pair{"Label_Name_Firm", "Edit_Name_Firm"},
-                               {"Label_Name_Zavd", "Edit_Name_Zavd"},
-                               {"Label_INN_Zavd", "Edit_INN_Zavd"},
-                               {"Label_Adr_Zavd", "Edit_Adr_Zavd"}}) {
+    for (auto [label, edit, box] : {std::tuple{"Label_Name_Firm", "Edit_Name_Firm", &c.Edit_Name_Firm},
+                                    {"Label_Name_Zavd", "Edit_Name_Zavd", &c.Edit_Name_Zavd},
+                                    {"Label_INN_Zavd", "Edit_INN_Zavd", &c.Edit_INN_Zavd},
+                                    {"Label_Adr_Zavd", "Edit_Adr_Zavd", &c.Edit_Adr_Zavd}}) {
         AddLabel(Body(firm), label);
-        AddEdit(Body(firm), edit);
+        *box = AddEdit(Body(firm), edit);
     }
     QGroupBox* sign = AddGroup(c0, "GroupBox_Podpis");
     row = AddRow(Body(sign));
     AddLabel(row, "Label_Dolz");
     AddLabel(row, "Label_FIO");
-    for (auto [post, name] :
-         {std::pair{"Edit_Dolz1", "Edit_FIO1"}, {"Edit_Dolz2", "Edit_FIO2"}, {"Edit_Dolz3", "Edit_FIO3"}}) {
+    for (auto [post, name, postBox, nameBox] : {std::tuple{"Edit_Dolz1", "Edit_FIO1", &c.Edit_Dolz1, &c.Edit_FIO1},
+                                                {"Edit_Dolz2", "Edit_FIO2", &c.Edit_Dolz2, &c.Edit_FIO2},
+                                                {"Edit_Dolz3", "Edit_FIO3", &c.Edit_Dolz3, &c.Edit_FIO3}}) {
         row = AddRow(Body(sign));
-        AddEdit(row, post);
-        AddEdit(row, name);
+        *postBox = AddEdit(row, post);
+        *nameBox = AddEdit(row, name);
     }
 
     QBoxLayout* c1 = f.columns[1];
@@ -100,6 +89,8 @@ void BuildMainPage(QWidget* page) {
         mailGrid->addWidget(box, mailRow, 1);
         if (qstrcmp(edit, "PasswordEdit_PNParol") != 0)
             typedOnScreen.push_back(box);
+        else
+            c.PasswordEdit_PNParol = box;
         ++mailRow;
     }
     mailGrid->addWidget(AddLabel(nullptr, "Label_PNPort"), mailRow, 0);
@@ -119,15 +110,16 @@ void BuildMainPage(QWidget* page) {
         AddRadio(Body(round), name);
     FinishSettingsPage(f);
 
+    // The mail password, the language file and the welcome picture too.
+    typedOnScreen.insert(typedOnScreen.end(), {c.PasswordEdit_PNParol, c.Edit_lang, c.Edit_FotoPriv});
     for (QLineEdit* box : typedOnScreen)
         AttachTouchKeyboard(box);
 }
 
 namespace {
-void PokPrivClick(QWidget* root) {
-    const bool on = TickedIn(root, "CheckBox_PokPriv");
-    EnableIn(root, "Edit_FotoPriv", on);
-    EnableIn(root, "Button_FotoPriv", on);
+void PokPrivClick() {
+    const MainPageControls& c = ThePageControls().main;
+    EnableAll({c.Edit_FotoPriv, c.Button_FotoPriv}, IsTicked(c.CheckBox_PokPriv));
 }
 
 // The welcome picture: OK puts the file into the box and remembers its
@@ -151,9 +143,8 @@ void FotoPrivClick(QLineEdit* box) {
 } // namespace
 
 void ConnectMainHandlers(QWidget* root) {
-    const MainPageControls& c = g_controls;
-    if (c.CheckBox_PokPriv)
-        QObject::connect(c.CheckBox_PokPriv, &QAbstractButton::toggled, root, [root] { PokPrivClick(root); });
+    const MainPageControls& c = ThePageControls().main;
+    OnToggled(c.CheckBox_PokPriv, root, PokPrivClick);
     if (c.Button_FotoPriv)
         QObject::connect(c.Button_FotoPriv, &QPushButton::clicked, root,
                          [box = c.Edit_FotoPriv] { FotoPrivClick(box); });
@@ -161,4 +152,4 @@ void ConnectMainHandlers(QWidget* root) {
         QObject::connect(c.Button_lang, &QPushButton::clicked, root, [box = c.Edit_lang] { Button_langClick(box); });
 }
 
-void RunMainHandlers(QWidget* root) { PokPrivClick(root); }
+void RunMainHandlers(QWidget*) { PokPrivClick(); }

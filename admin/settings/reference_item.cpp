@@ -2,7 +2,9 @@
 
 #include "admin/cards/card_page.h"
 
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
 #include "admin/staff/staff_list.h"
 #include "admin/stations/station_list.h"
 #include "admin/stations/station_rules.h"
@@ -28,6 +30,7 @@
 namespace {
 void Row(QTreeWidget* list, const QStringList& texts) { list->addTopLevelItem(new QTreeWidgetItem(texts)); }
 
+// The station list and its editors are the station panel's own.
 template <typename T>
 T* Editor(QWidget* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
@@ -38,10 +41,14 @@ void SetText(QWidget* root, const char* name, const QString& text) {
         e->setText(text);
 }
 
+void SetEditor(QLineEdit* e, const QString& text) {
+    if (e)
+        e->setText(text);
+}
+
 // A photo from the picture folder: a name shorter than 5 characters means
 // none; a file that is missing or unreadable clears the entry's name.
-void ShowPhoto(QWidget* root, const char* imageName, QString& storedName) {
-    auto* image = Editor<QLabel>(root, imageName);
+void ShowPhoto(QLabel* image, QString& storedName) {
     if (!image)
         return;
     image->clear();
@@ -69,7 +76,7 @@ void FillReferenceLists(QWidget* root) {
     const Model& m = TheModel();
     ShowStaffList(-1); // the staff panel's list
     FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
-    if (auto* list = Editor<QTreeWidget>(root, "ListView_BD")) {
+    if (QTreeWidget* list = ThePageControls().database.ListView_BD) {
         list->clear();
         for (const auto& z : m.ListZav)
             Row(list, {z->PREDPR, z->ZAVED, z->INN, z->ADR});
@@ -77,7 +84,7 @@ void FillReferenceLists(QWidget* root) {
     // The discount steps and the card holders (admin/cards).
     FillCardStepList(root);
     FillCardHolderList(root);
-    if (auto* list = Editor<QTreeWidget>(root, "ListView_MY")) {
+    if (QTreeWidget* list = ThePageControls().languages.ListView_MY) {
         list->clear();
         for (size_t i = 0; i < m.ListMYzik.size(); ++i) {
             const AListMYzik& y = *m.ListMYzik[i];
@@ -112,22 +119,24 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
         // Saving the station keeps its printer unless another one is chosen.
         TheStationState().PrinterKuh = k.Printr;
         ShowChosenPrinter(Editor<QWidget>(root, "Button_Kuh_Print"), k.Printr);
-    } else if (name == QLatin1String("ListView_BD") && size_t(index) < m.ListZav.size()) {
+    } else if (list == ThePageControls().database.ListView_BD && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
-        SetText(root, "Edit_PREDPR", z.PREDPR);
-        SetText(root, "Edit_ZAVED", z.ZAVED);
-        SetText(root, "Edit_INN", z.INN);
-        SetText(root, "Edit_ADR", z.ADR);
-    } else if (name == QLatin1String("ListView_DKS")) {
+        const DatabasePageControls& d = ThePageControls().database;
+        SetEditor(d.Edit_PREDPR, z.PREDPR);
+        SetEditor(d.Edit_ZAVED, z.ZAVED);
+        SetEditor(d.Edit_INN, z.INN);
+        SetEditor(d.Edit_ADR, z.ADR);
+    } else if (list == ThePageControls().cards.ListView_DKS) {
         ShowCardStepItem(root, index);
-    } else if (name == QLatin1String("ListView_DK")) {
+    } else if (list == TheSettingsPageState().ListView_DK) {
         ShowCardHolderItem(root, index);
-    } else if (name == QLatin1String("ListView_MY") && size_t(index) < m.ListMYzik.size()) {
+    } else if (list == ThePageControls().languages.ListView_MY && size_t(index) < m.ListMYzik.size()) {
         AListMYzik& y = *m.ListMYzik[size_t(index)];
-        SetText(root, "Edit_NameYzik", y.Name);
-        SetText(root, "Edit_FlagYzik", y.Flag);
-        SetText(root, "Edit_ChekYzik", y.Chek);
-        ShowPhoto(root, "Image_FlagYzik", y.Flag);
+        const LanguageListControls& l = ThePageControls().languages;
+        SetEditor(l.Edit_NameYzik, y.Name);
+        SetEditor(l.Edit_FlagYzik, y.Flag);
+        SetEditor(l.Edit_ChekYzik, y.Chek);
+        ShowPhoto(l.Image_FlagYzik, y.Flag);
     }
     list->update();
     list->setFocus();

@@ -1,6 +1,9 @@
 #include "admin/settings/settings_binding.h"
 
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
+#include "admin/settings/settings_page.h"
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -13,8 +16,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QPointer>
 #include <QWidget>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace {
 using K = BindKind;
@@ -659,38 +665,92 @@ void SetInt(const SettingBinding& b, qint64 v) {
 double& RealRef(const SettingBinding& b) { return TheSettings().*std::get<double Settings::*>(b.member); }
 QString& TextRef(const SettingBinding& b) { return TheSettings().*std::get<QString Settings::*>(b.member); }
 
-bool BoxChecked(QWidget* root, const char* name) {
-    if (auto* b = ChildIn<QAbstractButton>(root, name))
-        return b->isChecked();
-    if (auto* g = ChildIn<QGroupBox>(root, name))
-        return g->isChecked();
+// The controls of the rows below the pages' root, resolved once the pages are
+// built: each row's control and its radios or boxes, and the box of each
+// password pair. A name the table gives without its control (or with a
+// control of another kind) is a fault of the build of the pages.
+struct ResolvedControls {
+    QPointer<QWidget> root;
+    std::vector<QPointer<QWidget>> controls;            // by row
+    std::vector<std::vector<QPointer<QWidget>>> radios; // by row, by radio
+    std::vector<QPointer<QWidget>> pairBoxes;           // by password pair
+};
+ResolvedControls g_resolved;
+// The pages stay built across a reset, as the settings tab that holds them.
+KAVIO_PROGRAM_STATE_BY(g_resolved, ResetSettingsPageState);
+
+bool HasKind(QWidget* w, BindKind kind) {
+    switch (kind) {
+    case K::Check:
+    case K::RoleMask: return qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+    case K::Radio: return qobject_cast<QAbstractButton*>(w);
+    case K::Spin: return qobject_cast<QSpinBox*>(w);
+    case K::Text:
+    case K::Password:
+    case K::Time: return qobject_cast<QLineEdit*>(w);
+    case K::Colour: return qobject_cast<ColorButton*>(w);
+    case K::Real: return qobject_cast<QDoubleSpinBox*>(w);
+    case K::ComboData:
+    case K::ComboText:
+    case K::ComboIndex: return qobject_cast<QComboBox*>(w);
+    }
     return false;
 }
 
-void SetBoxChecked(QWidget* root, const char* name, bool on) {
-    if (auto* b = ChildIn<QAbstractButton>(root, name))
-        b->setChecked(on);
-    else if (auto* g = ChildIn<QGroupBox>(root, name))
-        g->setChecked(on);
+QWidget* Resolve(QWidget* root, const char* name, BindKind kind) {
+    auto* w = root->findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w || !HasKind(w, kind))
+        throw std::logic_error(std::string("The settings pages have no control ") + name + " of its row's kind");
+    return w;
+}
+
+const ResolvedControls& ResolvedFor(QWidget* root) {
+    if (g_resolved.root == root && root)
+        return g_resolved;
+    ResolvedControls r;
+    r.root = root;
+    if (root) {
+        for (const SettingBinding& b : SettingBindings()) {
+            r.controls.emplace_back(Resolve(root, b.control, b.kind));
+            std::vector<QPointer<QWidget>> radios;
+            for (const RadioValue& v : b.radios)
+                radios.emplace_back(Resolve(root, v.control, b.kind));
+            r.radios.push_back(std::move(radios));
+        }
+        for (const PasswordPair& p : PasswordPairs())
+            r.pairBoxes.emplace_back(Resolve(root, p.name, K::Check));
+    }
+    g_resolved = std::move(r);
+    return g_resolved;
+}
+
+size_t RowIndex(const SettingBinding& b) { return size_t(&b - SettingBindings().data()); }
+
+template <typename T>
+T* Control(const ResolvedControls& r, const SettingBinding& b) {
+    const size_t i = RowIndex(b);
+    return i < r.controls.size() ? qobject_cast<T*>(r.controls[i].data()) : nullptr;
 }
 
 // Ticks the radio of `value`; with no radio for it, none is ticked.
-void TickRadio(QWidget* root, const SettingBinding& b, qint64 value) {
-    for (const RadioValue& r : b.radios) {
-        auto* radio = ChildIn<QAbstractButton>(root, r.control);
+void TickRadio(const ResolvedControls& r, const SettingBinding& b, qint64 value) {
+    const size_t row = RowIndex(b);
+    for (size_t i = 0; row < r.radios.size() && i < b.radios.size(); ++i) {
+        auto* radio = qobject_cast<QAbstractButton*>(r.radios[row][i].data());
         if (!radio)
             continue;
         const bool exclusive = radio->autoExclusive();
         radio->setAutoExclusive(false);
-        radio->setChecked(r.value == value);
+        radio->setChecked(b.radios[i].value == value);
         radio->setAutoExclusive(exclusive);
     }
 }
 
-std::optional<qint64> TickedRadio(QWidget* root, const SettingBinding& b) {
-    for (const RadioValue& r : b.radios)
-        if (auto* radio = ChildIn<QAbstractButton>(root, r.control); radio && radio->isChecked())
-            return r.value;
+std::optional<qint64> TickedRadio(const ResolvedControls& r, const SettingBinding& b) {
+    const size_t row = RowIndex(b);
+    for (size_t i = 0; row < r.radios.size() && i < b.radios.size(); ++i)
+        if (IsTicked(r.radios[row][i]))
+            return b.radios[i].value;
     return std::nullopt;
 }
 
@@ -709,23 +769,31 @@ const SettingBinding* FindBinding(const char* setting) {
     return nullptr;
 }
 
+QWidget* BoundControl(QWidget* root, const SettingBinding& row) { return Control<QWidget>(ResolvedFor(root), row); }
+
+QWidget* PasswordPairBox(QWidget* root, size_t pair) {
+    const ResolvedControls& r = ResolvedFor(root);
+    return pair < r.pairBoxes.size() ? r.pairBoxes[pair].data() : nullptr;
+}
+
 void ApplyBindingLimits(QWidget* root) {
+    const ResolvedControls& r = ResolvedFor(root);
     for (const SettingBinding& b : SettingBindings()) {
         switch (b.kind) {
         case K::Spin:
-            if (auto* spin = ChildIn<QSpinBox>(root, b.control))
+            if (auto* spin = Control<QSpinBox>(r, b))
                 spin->setRange(b.lo, b.hi);
             break;
         case K::Password:
-            if (auto* e = ChildIn<QLineEdit>(root, b.control))
+            if (auto* e = Control<QLineEdit>(r, b))
                 e->setEchoMode(QLineEdit::Password);
             break;
         case K::Time:
-            if (auto* e = ChildIn<QLineEdit>(root, b.control))
+            if (auto* e = Control<QLineEdit>(r, b))
                 e->setMaxLength(5);
             break;
         case K::Real:
-            if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control)) {
+            if (auto* spin = Control<QDoubleSpinBox>(r, b)) {
                 spin->setDecimals(2);
                 spin->setRange(0, 1e9);
             }
@@ -736,36 +804,37 @@ void ApplyBindingLimits(QWidget* root) {
 }
 
 void FillBoundControls(QWidget* root) {
+    const ResolvedControls& r = ResolvedFor(root);
     for (const SettingBinding& b : SettingBindings()) {
         switch (b.kind) {
-        case K::Check: SetBoxChecked(root, b.control, GetInt(b) != 0); break;
+        case K::Check: SetTicked(Control<QWidget>(r, b), GetInt(b) != 0); break;
         case K::Spin:
-            if (auto* spin = ChildIn<QSpinBox>(root, b.control))
+            if (auto* spin = Control<QSpinBox>(r, b))
                 spin->setValue(int(GetInt(b)));
             break;
         case K::Text:
         case K::Password:
-            if (auto* e = ChildIn<QLineEdit>(root, b.control))
+            if (auto* e = Control<QLineEdit>(r, b))
                 e->setText(TextRef(b));
             break;
         case K::Colour:
-            if (auto* c = ChildIn<ColorButton>(root, b.control))
+            if (auto* c = Control<ColorButton>(r, b))
                 c->setColor(TColor(GetInt(b)));
             break;
-        case K::Radio: TickRadio(root, b, GetInt(b)); break;
+        case K::Radio: TickRadio(r, b, GetInt(b)); break;
         case K::Time:
-            if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
+            if (auto* e = Control<QLineEdit>(r, b)) {
                 const QString shown = FormatWorkTime(RealRef(b));
                 e->setText(shown);
                 e->setProperty(kShownTime, shown);
             }
             break;
         case K::Real:
-            if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control))
+            if (auto* spin = Control<QDoubleSpinBox>(r, b))
                 spin->setValue(RealRef(b));
             break;
         case K::ComboData:
-            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
+            if (auto* c = Control<QComboBox>(r, b)) {
                 // A stored value without an item of its own gets one, so that
                 // taking the page back keeps it (a language from a file).
                 const int v = int(GetInt(b));
@@ -778,7 +847,7 @@ void FillBoundControls(QWidget* root) {
             }
             break;
         case K::ComboText:
-            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
+            if (auto* c = Control<QComboBox>(r, b)) {
                 const QString& name = TextRef(b);
                 int i = c->findText(name);
                 if (i < 0 && !name.isEmpty()) {
@@ -789,7 +858,7 @@ void FillBoundControls(QWidget* root) {
             }
             break;
         case K::ComboIndex:
-            if (auto* c = ChildIn<QComboBox>(root, b.control)) {
+            if (auto* c = Control<QComboBox>(r, b)) {
                 const qint64 i = GetInt(b);
                 c->setCurrentIndex(i >= 0 && i < c->count() ? int(i) : -1);
             }
@@ -810,8 +879,8 @@ void FillBoundControls(QWidget* root) {
                 higher = higher || on[i];
             if (!higher)
                 on[0] = true;
-            for (size_t i = 0; i < b.radios.size(); ++i)
-                SetBoxChecked(root, b.radios[i].control, on[i]);
+            for (size_t i = 0; i < b.radios.size() && RowIndex(b) < r.radios.size(); ++i)
+                SetTicked(r.radios[RowIndex(b)][i], on[i]);
             break;
         }
         }
@@ -821,23 +890,25 @@ void FillBoundControls(QWidget* root) {
 void TakeBackRow(QWidget* root, const SettingBinding& b) {
     if (b.rule == R::ShownOnly)
         return;
+    const ResolvedControls& r = ResolvedFor(root);
     switch (b.kind) {
     case K::Check: {
-        if (!ChildIn<QAbstractButton>(root, b.control) && !ChildIn<QGroupBox>(root, b.control))
+        QWidget* box = Control<QWidget>(r, b);
+        if (!box)
             return;
-        bool on = BoxChecked(root, b.control);
+        bool on = IsTicked(box);
         if (b.rule == R::KursorForced && !TheSettings().IspSensor)
             on = true;
         SetInt(b, on);
         break;
     }
     case K::Spin:
-        if (auto* spin = ChildIn<QSpinBox>(root, b.control))
+        if (auto* spin = Control<QSpinBox>(r, b))
             SetInt(b, spin->value());
         break;
     case K::Text:
     case K::Password:
-        if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
+        if (auto* e = Control<QLineEdit>(r, b)) {
             QString text = e->text();
             switch (b.rule) {
             case R::Trim: text = text.trimmed(); break;
@@ -849,26 +920,27 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         }
         break;
     case K::Colour:
-        if (auto* c = ChildIn<ColorButton>(root, b.control))
+        if (auto* c = Control<ColorButton>(r, b))
             SetInt(b, c->color());
         break;
     case K::Radio: {
-        std::optional<qint64> v = TickedRadio(root, b);
+        std::optional<qint64> v = TickedRadio(r, b);
         if (!v)
             return; // no radio ticked: the setting stays
-        if (b.rule == R::PerGuestNeedsGuests && *v == 2 && !BoxChecked(root, "CheckBox_Klient"))
+        if (b.rule == R::PerGuestNeedsGuests && *v == 2 && !IsTicked(ThePageControls().hall.CheckBox_Klient))
             v = 1;
-        if (b.rule == R::NotClosingNeedsKitchenClose && *v == 2 && !BoxChecked(root, "CheckBox_ZakrZak"))
+        if (b.rule == R::NotClosingNeedsKitchenClose && *v == 2 &&
+            !IsTicked(ThePageControls().kitchen.CheckBox_ZakrZak))
             v = 0;
         if (b.rule == R::AccumulativeNeedsSteps && *v != 0 && TheModel().ListNarSkid.empty()) {
             v = 0;
-            TickRadio(root, b, 0);
+            TickRadio(r, b, 0);
         }
         SetInt(b, *v);
         break;
     }
     case K::Time:
-        if (auto* e = ChildIn<QLineEdit>(root, b.control)) {
+        if (auto* e = Control<QLineEdit>(r, b)) {
             // A box left as it was shown keeps the stored time (its seconds
             // are not shown); a changed one is read by the rules of the box.
             if (e->text() == e->property(kShownTime).toString())
@@ -878,29 +950,31 @@ void TakeBackRow(QWidget* root, const SettingBinding& b) {
         }
         break;
     case K::Real:
-        if (auto* spin = ChildIn<QDoubleSpinBox>(root, b.control))
+        if (auto* spin = Control<QDoubleSpinBox>(r, b))
             RealRef(b) = spin->value();
         break;
     case K::ComboData:
-        if (auto* c = ChildIn<QComboBox>(root, b.control); c && c->currentIndex() >= 0)
+        if (auto* c = Control<QComboBox>(r, b); c && c->currentIndex() >= 0)
             SetInt(b, c->currentData().toInt());
         break;
     case K::ComboText:
-        if (auto* c = ChildIn<QComboBox>(root, b.control))
+        if (auto* c = Control<QComboBox>(r, b))
             TextRef(b) = c->currentIndex() >= 0 ? c->currentText() : QString();
         break;
     case K::ComboIndex:
-        if (auto* c = ChildIn<QComboBox>(root, b.control))
+        if (auto* c = Control<QComboBox>(r, b))
             SetInt(b, c->currentIndex());
         break;
     case K::RoleMask: {
         qint64 mask = 0;
-        for (const RadioValue& r : b.radios)
-            if (BoxChecked(root, r.control))
-                mask |= r.value;
+        const size_t row = RowIndex(b);
+        for (size_t i = 0; i < b.radios.size() && row < r.radios.size(); ++i)
+            if (IsTicked(r.radios[row][i]))
+                mask |= b.radios[i].value;
         if (mask == 0) {
             mask = b.radios.front().value;
-            SetBoxChecked(root, b.radios.front().control, true);
+            if (row < r.radios.size())
+                SetTicked(r.radios[row].front(), true);
         }
         SetInt(b, mask);
         break;

@@ -76,7 +76,14 @@ const std::vector<SettingBinding>& SettingBindings();
 const SettingBinding* FindBinding(const char* setting);
 
 // Sets the bounds, echo modes and lengths of the bound controls below root.
+// The controls of the rows (and the boxes of the password pairs) are taken
+// once, when the pages are built: a name of the table without its control,
+// or with a control of another kind, throws std::logic_error.
 void ApplyBindingLimits(QWidget* root);
+// The control of a row below root (nullptr once it is gone).
+QWidget* BoundControl(QWidget* root, const SettingBinding& row);
+// The use box of password pair `pair` (in the order of PasswordPairs).
+QWidget* PasswordPairBox(QWidget* root, size_t pair);
 
 // Shows every row's setting in its control (all sections).
 void FillBoundControls(QWidget* root);

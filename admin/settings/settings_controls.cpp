@@ -1,5 +1,6 @@
 #include "admin/settings/settings_controls.h"
 
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_page.h"
 #include "core/base/program_state.h"
 
@@ -134,13 +135,6 @@ QBoxLayout* AddLabeledSpin(QBoxLayout* into, const char* label, const char* spin
     return row;
 }
 
-QBoxLayout* AddCheckedEdit(QBoxLayout* into, const char* check, const char* edit) {
-    QBoxLayout* row = AddRow(into);
-    AddCheck(row, check);
-    AddEdit(row, edit);
-    return row;
-}
-
 QBoxLayout* Body(QGroupBox* group) { return qobject_cast<QBoxLayout*>(group->layout()); }
 
 SettingsPageFrame MakeSettingsPage(QWidget* page, int columns) {
@@ -240,10 +234,9 @@ void DeviceBoxesClicked() {
     cash->deviceBoxesClicked(c);
 }
 
-void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit) {
-    ConnectButton(root, button, [root, edit] {
+void ConnectTemplateChooser(QAbstractButton* button, QLineEdit* edit) {
+    OnClicked(button, button, [box = QPointer<QLineEdit>(edit)] {
         CashdeskSetup* cash = CashdeskSetupService();
-        auto* box = qobject_cast<QLineEdit*>(FindIn(root, edit));
         if (cash && box)
             cash->chooseTemplateFile(QStringLiteral("Открыть шаблон"), box);
     });
@@ -268,15 +261,17 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
     if (!button)
         return;
     button->setToolTip(printer);
-    const QString name = button->objectName() + QStringLiteral("_Name");
+    // The label is made once and kept by the button.
+    static constexpr char kLabel[] = "kavioPrinterLabel";
+    QPointer<QLabel> label = button->property(kLabel).value<QPointer<QLabel>>();
     QWidget* parent = button->parentWidget();
-    auto* label = parent ? parent->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly) : nullptr;
     if (!label && parent) {
         if (QBoxLayout* row = BoxHolding(parent->layout(), button)) {
             label = new QLabel(parent);
-            label->setObjectName(name);
+            label->setObjectName(button->objectName() + QStringLiteral("_Name"));
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             row->insertWidget(row->indexOf(button) + 1, label);
+            button->setProperty(kLabel, QVariant::fromValue(label));
         }
     }
     if (label)
@@ -284,23 +279,24 @@ void ShowChosenPrinter(QWidget* button, const QString& printer) {
 }
 
 void HallBoxesClicked() {
-    QWidget* root = TheSettingsPageState().root;
-    if (!root)
+    if (!TheSettingsPageState().root)
         return;
+    const HallPageControls& h = ThePageControls().hall;
+    const KitchenPageControls& k = ThePageControls().kitchen;
     // The names under the dish pictures only with the pictures.
-    EnableIn(root, "CheckBox_IspFotoBl_Naim", TickedIn(root, "CheckBox_IspFotoBl"));
+    EnableAll({h.CheckBox_IspFotoBl_Naim}, IsTicked(h.CheckBox_IspFotoBl));
     // The kitchen's font buttons only without the default font.
-    EnableIn(root, {"Button_ShrKuhZ", "Button_ShrKuh"}, !TickedIn(root, "Check_IspFontUmoltK"));
+    EnableAll({k.Button_ShrKuhZ, k.Button_ShrKuh}, !IsTicked(k.Check_IspFontUmoltK));
     // The notes column with the changes column, its colours with both.
-    const bool changes = TickedIn(root, "CheckBox_KolonIzm");
-    EnableIn(root, "CheckBox_BPrimK", changes);
-    EnableIn(root, {"ColorButton_IPrimKP", "ColorButton_IPrimKV", "ColorButton_IzmenK"},
-             changes && TickedIn(root, "CheckBox_BPrimK"));
-    EnableIn(root, {"RadioBox_KolonPorc1", "RadioBox_KolonPorc2"}, TickedIn(root, "CheckBox_KolonPorc"));
+    const bool changes = IsTicked(k.CheckBox_KolonIzm);
+    EnableAll({k.CheckBox_BPrimK}, changes);
+    EnableAll({k.ColorButton_IPrimKP, k.ColorButton_IPrimKV, k.ColorButton_IzmenK},
+              changes && IsTicked(k.CheckBox_BPrimK));
+    EnableAll({k.RadioBox_KolonPorc1, k.RadioBox_KolonPorc2}, IsTicked(k.CheckBox_KolonPorc));
 }
 
-void ConnectDesignerButton(QWidget* root, const char* button, const char* component) {
-    ConnectButton(root, button, [component] {
+void ConnectDesignerButton(QAbstractButton* button, const char* component) {
+    OnClicked(button, button, [component] {
         if (CashdeskSetup* cash = CashdeskSetupService())
             cash->openTemplateDesigner(QString::fromLatin1(component));
     });

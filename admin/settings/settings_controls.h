@@ -56,10 +56,8 @@ QComboBox* AddCombo(QBoxLayout* into, const char* name);
 QGroupBox* AddGroup(QBoxLayout* into, const char* name, const QString& title = {}, bool checkable = false);
 // A row inside a column: label, control and unit side by side.
 QBoxLayout* AddRow(QBoxLayout* into);
-// A row of a label and a spin box after it, or of a check box and the edit
-// box it governs; the row, for more controls.
+// A row of a label and a spin box after it; the row, for more controls.
 QBoxLayout* AddLabeledSpin(QBoxLayout* into, const char* label, const char* spin);
-QBoxLayout* AddCheckedEdit(QBoxLayout* into, const char* check, const char* edit);
 // The layout of a group made by AddGroup.
 QBoxLayout* Body(QGroupBox* group);
 
@@ -116,7 +114,6 @@ PageDeviceControls& ThePageDeviceControls();
 // The cash desk's devices: their controls enabled by their use boxes.
 // Nothing without the cash desk's service.
 void DeviceBoxesClicked();
-// The template designer on report component `component`.
 // The printer chosen with a printer button, shown on the page: in a label
 // beside the button (made once, named after the button with "_Name") and in
 // the button's tooltip.
@@ -125,10 +122,11 @@ void ShowChosenPrinter(QWidget* button, const QString& printer);
 // The hall's rules for its boxes on the pages: the picture list, the
 // kitchen font and the kitchen columns.
 void HallBoxesClicked();
-void ConnectDesignerButton(QWidget* root, const char* button, const char* component);
+// The template designer on report component `component`.
+void ConnectDesignerButton(QAbstractButton* button, const char* component);
 // The file button of a template edit: the cash desk's chooser, which keeps
 // templates in the program folder and says when a file is elsewhere.
-void ConnectTemplateChooser(QWidget* root, const char* button, const char* edit);
+void ConnectTemplateChooser(QAbstractButton* button, QLineEdit* edit);
 
 class QAbstractSpinBox;
 // On a touch screen (IspSensor and EkranKL on) a tap into a number box opens

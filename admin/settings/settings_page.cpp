@@ -1,6 +1,7 @@
 #include "admin/settings/settings_page.h"
 
 #include "core/base/program_state.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/page_database.h"
 #include "admin/settings/reference_item.h"
 #include "admin/settings/settings_binding.h"
@@ -35,6 +36,7 @@
 #include "shell/status_bar.h"
 #include "shell/touch_input.h"
 #include "admin/admin_touch_input.h"
+#include "admin/staff/staff_list.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -45,6 +47,7 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFontComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,9 +147,9 @@ void ShowCursorByKursor() {
 }
 
 // Switching the menu in several languages off brings the base names back.
-void MultiLanguageOff(QWidget* root) {
+void MultiLanguageOff() {
     Settings& s = TheSettings();
-    const bool box = TickedIn(root, "Panel_IspMultiYzik");
+    const bool box = IsTicked(ThePageControls().admin.Panel_IspMultiYzik);
     if (s.IspMultiYzik && !box) {
         s.MultiYzikTek = 0;
         for (auto& type : TheModel().ListTip)
@@ -168,15 +171,16 @@ QStringList PasswordsWithoutDigits(QWidget* root) {
     for (const SettingBinding& b : SettingBindings()) {
         if (b.kind != BindKind::Password || b.rule != BindRule::Digits)
             continue;
-        auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(b.control));
+        auto* e = qobject_cast<QLineEdit*>(BoundControl(root, b));
         if (!e || e->text().isEmpty() || !DigitsOnly(e->text()).isEmpty())
             continue;
         // Named by the caption of its protection's box where it has one.
-        const char* boxName = qstrcmp(b.setting, "ParolBron") == 0 ? "CheckBox_ParolBron" : nullptr;
-        for (const PasswordPair& p : PasswordPairs())
-            if (b.member == SettingMember(p.first) || b.member == SettingMember(p.second))
-                boxName = p.name;
-        auto* box = boxName ? root->findChild<QAbstractButton*>(QString::fromLatin1(boxName)) : nullptr;
+        QAbstractButton* box =
+            qstrcmp(b.setting, "ParolBron") == 0 ? ThePageControls().hall.CheckBox_ParolBron.data() : nullptr;
+        const std::span<const PasswordPair> pairs = PasswordPairs();
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (b.member == SettingMember(pairs[i].first) || b.member == SettingMember(pairs[i].second))
+                box = qobject_cast<QAbstractButton*>(PasswordPairBox(root, i));
         const QString caption = box ? box->text().trimmed() : QString();
         names << (caption.isEmpty() ? QString::fromLatin1(b.setting) : caption);
     }
@@ -236,9 +240,9 @@ QStringList ComboItems(const QComboBox& combo) {
 
 // The report font of the stored index and the kept name (nothing when this
 // computer lacks it).
-void ShowReportFont(QWidget* root) {
-    Ignoring([root] {
-        auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
+void ShowReportFont() {
+    Ignoring([] {
+        QComboBox* combo = ThePageControls().admin.FontComboBox_ShriftOtch;
         if (!combo)
             return;
         const QStringList items = ComboItems(*combo);
@@ -255,9 +259,9 @@ void ShowReportFont(QWidget* root) {
 
 // A font chosen here is stored by its index and its name; otherwise the
 // stored index stays, also one of a font this computer lacks.
-void TakeBackReportFont(QWidget* root) {
-    Ignoring([root] {
-        auto* combo = root->findChild<QComboBox*>(QStringLiteral("FontComboBox_ShriftOtch"));
+void TakeBackReportFont() {
+    Ignoring([] {
+        QComboBox* combo = ThePageControls().admin.FontComboBox_ShriftOtch;
         if (!combo)
             return;
         SettingsPageState& ps = TheSettingsPageState();
@@ -279,8 +283,8 @@ void TakeBackReportFont(QWidget* root) {
 // The photo log's camera list: the video inputs of this computer; the page
 // fill then selects the stored camera (kept in the list even when it is not
 // attached now). A failure leaves the list as it was.
-void FillCameraList(QWidget* root) {
-    auto* list = root->findChild<QComboBox*>(QStringLiteral("ComboBox_FotoLogKamera"));
+void FillCameraList() {
+    QComboBox* list = ThePageControls().admin.ComboBox_FotoLogKamera;
     if (!list)
         return;
     Ignoring([list] {
@@ -327,6 +331,8 @@ void WheelOnlyOnFocusedBoxes(QWidget* tab) {
 
 SettingsPageState& TheSettingsPageState() { return g_state; }
 
+// The pages built stay as they are (and with them the controls their rules
+// and the settings table hold).
 void ResetSettingsPageState() {
     const SettingsPageState built = g_state;
     if (g_state.cursorHidden)
@@ -334,6 +340,7 @@ void ResetSettingsPageState() {
     g_state = SettingsPageState{};
     g_state.root = built.root;
     g_state.PageControl_Nastr = built.PageControl_Nastr;
+    g_state.LinkBar_Nastr = built.LinkBar_Nastr;
     g_state.Edit_KodKientDK = built.Edit_KodKientDK;
     g_state.ListView_DK = built.ListView_DK;
 }
@@ -346,7 +353,10 @@ void MarkReferenceChanged() {
 }
 
 bool NetworkTicked(QWidget* root) {
-    if (auto* seti = root ? root->findChild<QAbstractButton*>(QStringLiteral("RadioBox_Seti")) : nullptr)
+    // The radio of the pages below root; a root without the Database page
+    // has the mode in force.
+    QAbstractButton* seti = ThePageControls().database.RadioBox_Seti;
+    if (seti && root && root->isAncestorOf(seti))
         return seti->isChecked();
     return TheSettings().DbMode == StorageMode::Network;
 }
@@ -410,13 +420,9 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectAdminHandlers(tab);
     ConnectDatabaseHandlers(tab);
     AttachAdminTouchInput(tab);
-    // The other text boxes of the pages that the shared lists do not name.
-    for (const char* name : {"Edit_lang", "Edit_FotoPriv", "EditF_Kl", "EditF_Dost", "EditF_Ost", "EditF_ZK",
-                             "EditF_Cenik", "EditF_VozvraTov", "Edit_FotoLogMesto", "Edit_FZvukKuh", "Edit_FZvukKuh2",
-                             "Edit_FZvukKuh3", "Edit_FZvukKuh4", "Edit_FlagYzik", "Edit_ChekYzik", "Edit_FotoKientDK"})
-        AttachTouchKeyboard(tab->findChild<QLineEdit*>(QString::fromLatin1(name)));
-    AttachTouchKeyboard(tab->findChild<QLineEdit*>(QStringLiteral("PasswordEdit_PNParol")));
-    AttachPinPad(tab->findChild<QLineEdit*>(QStringLiteral("Password_ParolBron")));
+    // The other text box of the pages that the shared lists do not name (the
+    // other pages' builders attach their own): the card holder's photo.
+    AttachTouchKeyboard(ThePageControls().cards.Edit_FotoKientDK);
     for (QAbstractSpinBox* number : tab->findChildren<QAbstractSpinBox*>())
         if (qobject_cast<QSpinBox*>(number) || qobject_cast<QDoubleSpinBox*>(number))
             AttachKeypad(number);
@@ -430,18 +436,21 @@ QWidget* BuildSettingsPages(QWidget* tab) {
         if (row == 2)
             ApplyLinkClick();
     });
-    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab] { SetTickedIn(tab, "Check_VklKamera", false); });
+    QObject::connect(pages, &QTabWidget::currentChanged, tab,
+                     [] { SetTicked(ThePageControls().cards.Check_VklKamera, false); });
     // A click on a row of a reference list shows that entry in its editors.
     for (QTreeWidget* list : tab->findChildren<QTreeWidget*>())
         QObject::connect(list, &QTreeWidget::itemClicked, tab,
                          [list](QTreeWidgetItem* item) { ShowReferenceItem(list->indexOfTopLevelItem(item), list); });
     TheSettingsPageState().root = tab;
     TheSettingsPageState().PageControl_Nastr = pages;
+    TheSettingsPageState().LinkBar_Nastr = links;
     QObject::connect(tab, &QObject::destroyed, [tab] {
         SettingsPageState& state = TheSettingsPageState();
         if (state.root == tab) {
             state.root = nullptr;
             state.PageControl_Nastr = nullptr;
+            state.LinkBar_Nastr = nullptr;
             state.Edit_KodKientDK = nullptr;
             state.ListView_DK = nullptr;
         }
@@ -476,21 +485,21 @@ bool ShowSettingsPage(bool checkAccess) {
         ReloadTableList();
         if (HallLink* hall = HallLinkService())
             hall->fillTableListWorkers();
-        FillCameraList(root);
+        FillCameraList();
         FillBoundControls(root);
-        ShowReportFont(root);
+        ShowReportFont();
         RunAllOptionHandlers(root);
         if (HallLink* hall = HallLinkService())
             hall->showGuestsCombo(s.Klient);
         ShowKitchenPreview();
         UpdateMailReportControls(root);
         // The cash day of the last day close, or yesterday when there is none.
-        if (auto* day = root->findChild<QDateEdit*>(QStringLiteral("DateEdit_PokZD"))) {
+        if (QDateEdit* day = DayCloseDateBox()) {
             const QDate epoch(1899, 12, 30);
             day->setDate(TheModel().ListZDen.empty() ? FromDateTime(ServerNow() - 1).date()
                                                      : epoch.addDays(TheModel().ListZDen.back()->KasDen));
         }
-        if (auto* bd = root->findChild<QTreeWidget*>(QStringLiteral("ListView_BD"))) {
+        if (QTreeWidget* bd = ThePageControls().database.ListView_BD) {
             int index = 0;
             for (size_t i = 0; i < TheModel().ListZav.size(); ++i)
                 if (TheModel().ListZav[i]->ID == s.CurZavedId)
@@ -504,7 +513,7 @@ bool ShowSettingsPage(bool checkAccess) {
     if (w)
         w->PageControl1->setCurrentIndex(TAForm1::PageSettings);
     AreasShown(ModeSettings);
-    if (QWidget* links = root ? FindIn(root, "LinkBar_Nastr") : nullptr)
+    if (QWidget* links = root ? TheSettingsPageState().LinkBar_Nastr : nullptr)
         links->setFocus();
     SetRefreshInterval(s.MVremZaderzh * 5000);
     pause.resume();
@@ -515,16 +524,17 @@ bool ShowSettingsPage(bool checkAccess) {
 namespace {
 
 // The language and its file; "yazik.txt" keeps the index too.
-void TakeBackLanguage(QWidget* root, Settings& s) {
-    auto* lang = root->findChild<QComboBox*>(QStringLiteral("OfficeComboBox_lang"));
-    auto* file = root->findChild<QLineEdit*>(QStringLiteral("Edit_lang"));
+void TakeBackLanguage(Settings& s) {
+    const MainPageControls& main = ThePageControls().main;
+    QComboBox* lang = main.OfficeComboBox_lang;
+    QLineEdit* file = main.Edit_lang;
     const QString newFile = file ? file->text() : s.LangFile;
     const int newIndex = lang && lang->currentIndex() >= 0 ? lang->currentData().toInt() : s.LangIndex;
     if (newFile != s.LangFile || newIndex != s.LangIndex) {
         s.LangFile = newFile;
         s.LangIndex = quint8(newIndex);
         ApplyLanguage();
-        if (QWidget* page = FindIn(root, "TabSheet_NOsn"))
+        if (QWidget* page = main.TabSheet_NOsn)
             page->update();
     }
     // "yazik.txt" overrides the data file at every start: it keeps the
@@ -532,37 +542,35 @@ void TakeBackLanguage(QWidget* root, Settings& s) {
     StoreYazikIndex(s.LangIndex);
 }
 
-QString EditText(QWidget* root, const char* name) {
-    auto* e = root->findChild<QLineEdit*>(QString::fromLatin1(name));
-    return e ? e->text() : QString();
-}
+QString EditText(const QLineEdit* e) { return e ? e->text() : QString(); }
 
 // The establishment's name and address are checked before anything of the
 // establishment is changed; a refusal shows the Main page at the box to mend.
-TakeBackResult TakeBackEstablishment(QWidget* root, const Settings& s) {
-    auto bringMainPage = [root](const char* focus) {
-        if (auto* pages = root->findChild<QTabWidget*>(QStringLiteral("PageControl_Nastr")))
-            pages->setCurrentWidget(FindIn(root, "TabSheet_NOsn"));
-        if (QWidget* e = FindIn(root, focus))
-            e->setFocus();
+TakeBackResult TakeBackEstablishment(const Settings& s) {
+    const MainPageControls& main = ThePageControls().main;
+    auto bringMainPage = [&main](QWidget* focus) {
+        if (QTabWidget* pages = TheSettingsPageState().PageControl_Nastr)
+            pages->setCurrentWidget(main.TabSheet_NOsn);
+        if (focus)
+            focus->setFocus();
     };
-    if (SanitizeSqlText(EditText(root, "Edit_Name_Zavd")).size() < 4) {
+    if (SanitizeSqlText(EditText(main.Edit_Name_Zavd)).size() < 4) {
         ShowInfo(UiLine(UiLineId::NoEstablishmentName));
-        bringMainPage("Edit_Name_Zavd");
+        bringMainPage(main.Edit_Name_Zavd);
         return TakeBackResult::NoEstablishmentName;
     }
-    if (SanitizeSqlText(EditText(root, "Edit_Adr_Zavd")).size() < 10) {
+    if (SanitizeSqlText(EditText(main.Edit_Adr_Zavd)).size() < 10) {
         ShowInfo(UiLine(1448)); // "Отсутствует адрес заведения"
-        bringMainPage("Edit_Adr_Zavd");
+        bringMainPage(main.Edit_Adr_Zavd);
         return TakeBackResult::NoEstablishmentAddress;
     }
-    if (EditText(root, "Edit_Name_Firm") != s.Name_Firm || EditText(root, "Edit_Name_Zavd") != s.Name_Zavd) {
+    if (EditText(main.Edit_Name_Firm) != s.Name_Firm || EditText(main.Edit_Name_Zavd) != s.Name_Zavd) {
         for (auto& z : TheModel().ListZav)
             if (z->ID == s.CurZavedId) {
-                z->PREDPR = SanitizeSqlText(EditText(root, "Edit_Name_Firm"));
-                z->ZAVED = SanitizeSqlText(EditText(root, "Edit_Name_Zavd"));
-                z->INN = SanitizeSqlText(EditText(root, "Edit_INN_Zavd"));
-                z->ADR = SanitizeSqlText(EditText(root, "Edit_Adr_Zavd"));
+                z->PREDPR = SanitizeSqlText(EditText(main.Edit_Name_Firm));
+                z->ZAVED = SanitizeSqlText(EditText(main.Edit_Name_Zavd));
+                z->INN = SanitizeSqlText(EditText(main.Edit_INN_Zavd));
+                z->ADR = SanitizeSqlText(EditText(main.Edit_Adr_Zavd));
             }
     }
     return TakeBackResult::Done;
@@ -588,8 +596,8 @@ void TakeBackMainCheckAndHall(QWidget* root, const Settings& s) {
 
 // The number of tables: a change empties every table, after the question in
 // local mode; in network mode only once every changed order is written.
-TakeBackResult TakeBackTableCount(QWidget* root, Settings& s, bool wasNetwork) {
-    auto* tables = root->findChild<QSpinBox*>(QStringLiteral("SpinEdit_KolStolik"));
+TakeBackResult TakeBackTableCount(Settings& s, bool wasNetwork) {
+    QSpinBox* tables = ThePageControls().hall.SpinEdit_KolStolik;
     if (tables && tables->value() != s.KolStolik) {
         if (!wasNetwork && !ConfirmOkCancel(UiLine(90))) // "Вы изменили количество столиков…"
             return TakeBackResult::TableCountCancelled;
@@ -623,19 +631,19 @@ void TakeBackOtherPages(QWidget* root, Settings& s) {
     TakeBackSection(root, BindSection::Kitchen);
     ShowKitchenPreview();
     TakeBackSection(root, BindSection::Cards);
-    MultiLanguageOff(root);
+    MultiLanguageOff();
     const QStringList withoutDigits = PasswordsWithoutDigits(root);
     TakeBackSection(root, BindSection::Admin);
     ApplyPasswordPairRules();
     TellPasswordsWithoutDigits(withoutDigits);
     ApplyMailReportRule();
-    TakeBackReportFont(root);
+    TakeBackReportFont();
     if (s.VestiLog != TheSettingsPageState().vestiLogShown) {
         WriteLog(s.VestiLog ? LogEvent::LoggingSwitchedOn : LogEvent::LoggingSwitchedOff);
         TheSettingsPageState().vestiLogShown = s.VestiLog;
     }
     ApplyFixedWorkMode();
-    const bool kiosk = TickedIn(root, "CheckBox_BorderIcon");
+    const bool kiosk = IsTicked(ThePageControls().admin.CheckBox_BorderIcon);
     if (kiosk != s.BorderIcon) {
         if (AForm1() && kiosk)
             EnterKioskMode();
@@ -670,7 +678,7 @@ void ApplyTakenBack(QWidget* root, Settings& s) {
     // The pages show what was taken over, also where a rule replaced what was
     // typed (passwords without their letters, options their rules switched off).
     FillBoundControls(root);
-    ShowReportFont(root);
+    ShowReportFont();
     RunAllOptionHandlers(root);
     UpdateMailReportControls(root);
     if (TAForm1* w = AForm1())
@@ -685,11 +693,11 @@ TakeBackResult SaveSettingsFromPage() {
         return TakeBackResult::Done;
     Settings& s = TheSettings();
     const bool wasNetwork = s.DbMode == StorageMode::Network;
-    TakeBackLanguage(root, s);
-    if (const TakeBackResult refused = TakeBackEstablishment(root, s); refused != TakeBackResult::Done)
+    TakeBackLanguage(s);
+    if (const TakeBackResult refused = TakeBackEstablishment(s); refused != TakeBackResult::Done)
         return refused;
     TakeBackMainCheckAndHall(root, s);
-    if (const TakeBackResult refused = TakeBackTableCount(root, s, wasNetwork); refused != TakeBackResult::Done)
+    if (const TakeBackResult refused = TakeBackTableCount(s, wasNetwork); refused != TakeBackResult::Done)
         return refused;
     TakeBackOtherPages(root, s);
     ApplyTakenBack(root, s);
@@ -746,10 +754,16 @@ public:
         const SettingsPageState& state = TheSettingsPageState();
         // The pages in the order BuildSettingsPages adds them.
         enum ShownPage { Hall = 2, Kitchen = 3, Cards = 4, Admin = 5, Database = 6 };
-        auto repaint = [&state](const char* name) {
-            if (auto* view = ChildIn<QAbstractItemView>(state.root, name))
+        auto repaint = [](QAbstractItemView* view) {
+            if (view)
                 view->viewport()->update();
         };
+        // The lists the other modules put on the pages: the hall's table list
+        // and the cook-station list.
+        auto repaintNamed = [&state, &repaint](const char* name) {
+            repaint(ChildIn<QAbstractItemView>(state.root, name));
+        };
+        StaffWidgets* staff = TheStaffWidgets();
         const int shown = shownPage();
         if (which == ReloadedLists::CardHolders) {
             if (shown == Cards && state.ListView_DK)
@@ -758,13 +772,13 @@ public:
         }
         switch (shown) {
         case Hall:
-            repaint("ListViewOB");
-            repaint("ListView_NStol");
+            repaint(staff ? staff->ListViewOB : nullptr);
+            repaintNamed("ListView_NStol");
             break;
-        case Kitchen: repaint("ListViewKuh"); break;
-        case Cards: repaint("ListView_DKS"); break;
-        case Admin: repaint("ListView_MY"); break;
-        case Database: repaint("ListView_BD"); break;
+        case Kitchen: repaintNamed("ListViewKuh"); break;
+        case Cards: repaint(ThePageControls().cards.ListView_DKS); break;
+        case Admin: repaint(ThePageControls().languages.ListView_MY); break;
+        case Database: repaint(ThePageControls().database.ListView_BD); break;
         default: break;
         }
     }

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 class QLineEdit;
+class QListWidget;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
@@ -19,6 +20,7 @@ class TAForm1;
 struct SettingsPageState {
     QWidget* root = nullptr;                 // the settings tab (holds PageControl_Nastr)
     QTabWidget* PageControl_Nastr = nullptr; // the pages on it
+    QListWidget* LinkBar_Nastr = nullptr;    // the links beside them
     QLineEdit* Edit_KodKientDK = nullptr;    // the card holder's code (discount-card page)
     QTreeWidget* ListView_DK = nullptr;      // the card holders (discount-card page)
     bool vestiLogShown = true;               // VestiLog when the pages were last shown

@@ -5,6 +5,7 @@
 // setting a box from code runs no click handler in Qt.
 #include <QString>
 
+class QDateEdit;
 class QWidget;
 struct TFon;
 
@@ -36,6 +37,8 @@ void ConnectAdminHandlers(QWidget* root);
 void RunAdminHandlers(QWidget* root);
 // The label of the shift box beside the date of a day close, in the UI language.
 void ApplyAdminPageLanguage();
+// The cash day of the day close shown again (nullptr without the page).
+QDateEdit* DayCloseDateBox();
 
 void BuildDatabasePage(QWidget* page); // TabSheet_BD
 void ConnectDatabaseHandlers(QWidget* root);

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QMap>
 
+#include <stdexcept>
+#include <string>
+
 namespace {
 // A legal value other than the default for every bound setting.
 void SetEveryBoundSetting() {
@@ -126,4 +129,25 @@ TEST_F(RoundTripTest, EveryRowNamesAControlOfThePages) {
         for (const RadioValue& r : b.radios)
             EXPECT_NE(FindIn(root, r.control), nullptr) << b.setting << " " << r.control;
     }
+}
+
+// The table's controls are taken when the pages are built: pages without a
+// control the table names (or with one of another kind) fail there, by name.
+TEST_F(RoundTripTest, PagesWithoutAControlOfTheTableFailTheirBuild) {
+    QWidget bare;
+    try {
+        ApplyBindingLimits(&bare);
+        ADD_FAILURE() << "pages without their controls were taken";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find(SettingBindings().front().control), std::string::npos) << e.what();
+    }
+    QWidget wrongKind;
+    auto* lang = new QLineEdit(&wrongKind); // the language is a combo box
+    lang->setObjectName(QString::fromLatin1(SettingBindings().front().control));
+    EXPECT_THROW(ApplyBindingLimits(&wrongKind), std::logic_error);
+    // The pages built stay bound: their rows still take what is typed.
+    show();
+    edit("Edit_Name_Firm")->setText(QStringLiteral("ООО Ромашка"));
+    ASSERT_EQ(SaveSettingsFromPage(), TakeBackResult::Done);
+    EXPECT_EQ(TheSettings().Name_Firm, QStringLiteral("ООО Ромашка"));
 }
