@@ -173,7 +173,10 @@ DbQuery::DbQuery(const QString& sql, const QString& connectionName) : d_(std::ma
             // A link the server dropped (it restarted) fails at once on its
             // next statement: it is opened again and the statement prepared
             // once more on the new one. Nothing was run yet.
-            if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || InExplicitTransaction())
+            // A thread that comes back from a hung call as the program
+            // ends opens nothing again and leaves Qt SQL alone.
+            if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || DbProgramEnding() ||
+                InExplicitTransaction())
                 throw;
             d.ro_.reset();
             d.q_.reset();
