@@ -84,7 +84,7 @@ struct Channels {
     std::atomic<double> freeWait{0};
     std::atomic<qint64> handedOver{0};
     std::vector<Worker*> all; // every thread of the run, given up or not
-    std::atomic<int> busy{0}; // threads in a call now
+    std::atomic<int> busy{0}; // threads in a call now, and cuts under way
 };
 
 Channels& C() {
