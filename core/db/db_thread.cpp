@@ -217,20 +217,17 @@ void EndAtOnceIfACallRuns(int status, void*) {
 }
 
 // The program ends (its application object goes, before the statics): no
-// thread opens a link again, a call still running has its connection cut,
-// and the end waits a little for those calls to come back. A thread that
-// stays in the client library longer (a server that hangs) keeps the
-// statics from being destroyed: the process then ends without them.
+// thread opens a link again, and the end waits a little for the calls still
+// running (and the cuts under way) to come back. Their links are not cut
+// now: a cut while its thread comes back from the call races that thread's
+// next steps in the client library. A thread that stays in the client
+// library longer (a server that hangs) keeps the statics from being
+// destroyed: the process then ends without them.
 void NoteProgramEnding() {
     gEnding.store(true);
     Channels& c = C();
     if (c.busy.load() == 0)
         return;
-    {
-        std::lock_guard lock(c.mu);
-        for (Worker* w : c.all)
-            CutConnection(w);
-    }
     QElapsedTimer waited;
     waited.start();
     while (c.busy.load() > 0 && waited.elapsed() < kEndWaitMs)
