@@ -165,7 +165,10 @@ void OpenOnRestoredLink(const std::function<void()>& open, const std::function<v
     try {
         open();
     } catch (const DbError& e) {
-        if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || InExplicitTransaction())
+        // A thread that comes back from a hung call as the program ends
+        // opens nothing again and leaves Qt SQL alone.
+        if (e.kind() != DbErrorKind::Connection || since.elapsed() >= 1000 || DbProgramEnding() ||
+            InExplicitTransaction())
             throw;
         undo();
         RestoreLinkBeforeStatement();

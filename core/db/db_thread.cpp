@@ -15,9 +15,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -81,7 +84,7 @@ struct Channels {
     std::atomic<double> freeWait{0};
     std::atomic<qint64> handedOver{0};
     std::vector<Worker*> all; // every thread of the run, given up or not
-    std::atomic<int> busy{0}; // threads in a call now
+    std::atomic<int> busy{0}; // threads in a call now, and cuts under way
 };
 
 Channels& C() {
@@ -189,31 +192,51 @@ void CutConnection(Worker* w) {
     isc_db_handle h = w->handle.load();
     if (!h)
         return;
+    ++C().busy; // in the client library until the cut returns
     std::thread([h]() mutable {
         ISC_STATUS_ARRAY status{};
         fb_cancel_operation(status, &h, fb_cancel_abort);
+        --C().busy;
     }).detach();
 }
 
+// When the process exits with a database call still running: it ends at
+// once, with its exit status, before any static is destroyed. The call's
+// thread may come back at any moment (or never, from a server that hangs),
+// and it returns into Qt SQL, the client library and this program, whose
+// statics the exit would destroy under it; the client library's own end
+// would moreover wait for that call for ever. The link goes with the
+// process, and the server takes back what the call had not committed.
+void EndAtOnceIfACallRuns(int status, void*) {
+    if (C().busy.load() == 0)
+        return;
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 // The program ends (its application object goes, before the statics): no
-// thread opens a link again, a call still running has its connection cut,
-// and the end waits a little for those calls to come back, so that none of
-// them returns into statics already destroyed. A thread that stays in the
-// client library longer (a server that hangs) is left to the process's end.
+// thread opens a link again, and the end waits a little for the calls still
+// running (and the cuts under way) to come back. Their links are not cut
+// now: a cut while its thread comes back from the call races that thread's
+// next steps in the client library. A thread that stays in the client
+// library longer (a server that hangs) keeps the statics from being
+// destroyed: the process then ends without them.
 void NoteProgramEnding() {
     gEnding.store(true);
     Channels& c = C();
     if (c.busy.load() == 0)
         return;
-    {
-        std::lock_guard lock(c.mu);
-        for (Worker* w : c.all)
-            CutConnection(w);
-    }
     QElapsedTimer waited;
     waited.start();
     while (c.busy.load() > 0 && waited.elapsed() < kEndWaitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (c.busy.load() == 0)
+        return;
+    qWarning("A database call still runs as the program ends: the program ends without waiting for it");
+    // Registered last, this runs first when the process exits.
+    on_exit(EndAtOnceIfACallRuns, nullptr);
 }
 
 // Waits for `task` with the event loop running, until `deadline` ms of
