@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
-                              const std::function<void(FieldReader& r)>& decode) {
+                              const std::function<void(FieldReader& r)>& decode, QByteArray* packed) {
     // There but not readable: kept as it is, never replaced by an empty one.
     if (KeepIfUnreadable(path))
         return FileLoadResult::Corrupt;
@@ -20,7 +20,10 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
         return FileLoadResult::Missing;
     QByteArray image;
     const imagefile::Unpacked unpacked = imagefile::Unpack(*bytes, image);
-    bytes.reset(); // the packed bytes go before the records are made
+    // The packed bytes go before the records are made, unless the caller keeps them.
+    if (packed && unpacked == imagefile::Unpacked::Ok)
+        *packed = std::move(*bytes);
+    bytes.reset();
     switch (unpacked) {
     case imagefile::Unpacked::Corrupt:
         ReportUnreadableFile(path, SetAsideUnreadable(path));
@@ -35,6 +38,8 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     try {
         decode(r);
     } catch (const CorruptImage&) {
+        if (packed)
+            packed->clear();
         ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::Corrupt;
     }

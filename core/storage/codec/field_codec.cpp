@@ -171,6 +171,8 @@ QString FieldReader::GetText() { return ReadText(nullptr); }
 
 QString FieldReader::GetText(QByteArray& extra) { return ReadText(&extra); }
 
+void FieldReader::SkipText() { Take(GetWord()); }
+
 namespace {
 
 // The bytes a text field of `n` bytes at `p` holds after the text `s`, its

@@ -134,6 +134,8 @@ public:
     // GetText that also gives the bytes its field holds after the text's NUL
     // and filler (empty when there are none).
     QString GetText(QByteArray& extra);
+    // Passes over a text field as GetText reads it, making no string.
+    void SkipText();
 
     // A list count of the state and history files. Throws when it is negative,
     // above `maxCount` (the limit of that kind of record), or when that many
