@@ -14,10 +14,9 @@ struct AListKas;
 
 class StagedFile;
 
-// The closed checks of the history (ListKasIstr), every stored one made:
-// every reader and writer of the history's checks goes through it. The
-// first call after a load makes the file's checks (or waits for the worker
-// making them) and puts the checks added since the load after them.
+// The closed checks of the history, every stored one made: the list itself
+// (ListKasIstr, history_checks.h) makes them on its first use; this is its
+// whole list for the callers that need the plain list type.
 std::vector<std::unique_ptr<AListKas>>& HistoryChecks();
 // False while the file's checks wait to be made.
 bool HistoryChecksMade();
