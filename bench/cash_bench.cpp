@@ -86,7 +86,7 @@ void BM_PeriodFromHistoryFile(benchmark::State& state) {
     TheSettings().IstorZakz = true;
     for (auto _ : state) {
         LoadHistoryFile();
-        CopyChecksForPeriod(TheModel().ListKasIstr, f.now - 31, f.now, true, QString());
+        CopyChecksForPeriod(HistoryChecks(), f.now - 31, f.now, true, QString());
         benchmark::DoNotOptimize(TheModel().ListKasPeriod.size());
     }
     state.counters["checks"] = double(TheModel().ListKasPeriod.size());

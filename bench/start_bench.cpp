@@ -84,8 +84,9 @@ void BM_ProgramStart(benchmark::State& state) {
 
 } // namespace
 
-// Empty, then the curves of dishes, checks and holders, then the large
-// restaurant: 25,000 dishes, 10,000 holders, 30,000 checks, 300 busy tables.
+// Empty, then the curves of dishes, checks and holders, the curve of checks
+// with the large menu and hall, then the large restaurant: 25,000 dishes,
+// 10,000 holders, 30,000 checks, 300 busy tables.
 BENCHMARK(BM_ProgramStart)
     ->Args({0, 0, 0, 0})
     ->Args({10, 1000, 0, 0})
@@ -96,6 +97,9 @@ BENCHMARK(BM_ProgramStart)
     ->Args({0, 0, 10000, 0})
     ->Args({0, 0, 30000, 0})
     ->Args({0, 0, 0, 1})
+    ->Args({250, 10000, 0, 1})
+    ->Args({250, 10000, 3000, 1})
+    ->Args({250, 10000, 10000, 1})
     ->Args({250, 10000, 30000, 1})
     ->Iterations(5)
     ->UseManualTime()

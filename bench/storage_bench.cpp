@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -287,7 +288,10 @@ double HeapMb() {
 
 // A large history read as the start reads it; the argument is the number of
 // closed checks of five lines (30,000: a month of a large restaurant). The
-// memory the read history keeps is a counter (history_MB, and per check).
+// start reads the other lists and checks the closed checks, keeping them
+// packed; the first reader makes them. The memory each step keeps is a
+// counter (start_MB, history_MB once read, and per check), and so is the
+// first read's time (first_read_ms).
 void BM_LoadLargeHistory(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
@@ -297,7 +301,7 @@ void BM_LoadLargeHistory(benchmark::State& state) {
     for (size_t k = 0; k < TheModel().ListKasIstr.size(); ++k)
         TheModel().ListKasIstr[k]->Dat = StorageServerNow() - double(k) / checks;
     SaveHistoryFile();
-    double heldMb = 0;
+    double startMb = 0, heldMb = 0, firstReadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TheModel().ListKasIstr.clear();
@@ -306,13 +310,20 @@ void BM_LoadLargeHistory(benchmark::State& state) {
         state.ResumeTiming();
         LoadHistoryFile();
         state.PauseTiming();
+        startMb = HeapMb() - before;
+        QElapsedTimer read;
+        read.start();
+        HistoryChecks();
+        firstReadMs = double(read.nsecsElapsed()) / 1e6;
         heldMb = HeapMb() - before;
         state.ResumeTiming();
     }
-    if (int(TheModel().ListKasIstr.size()) != checks)
+    if (int(HistoryChecks().size()) != checks)
         state.SkipWithError("the history lost checks");
+    state.counters["start_MB"] = startMb;
     state.counters["history_MB"] = heldMb;
     state.counters["KB_per_check"] = heldMb * 1024 / checks;
+    state.counters["first_read_ms"] = firstReadMs;
     state.counters["file_KB"] = double(QFileInfo(HistoryFilePath()).size()) / 1024;
 }
 
@@ -334,6 +345,7 @@ void BM_LoadHistoryFile(benchmark::State& state) {
         TheSettings().IstorZakzD = 10;
         state.ResumeTiming();
         LoadHistoryFile();
+        HistoryChecks();
     }
 }
 

@@ -6,5 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TheSettings().IstorZakz = true;
     fuzz::ProgramFile(QStringLiteral("Istr.kv9"), fuzz::Packed(fuzz::Bytes(data, size)));
     LoadHistoryFileAtStart();
+    // The checks the start let through are made without a fault.
+    HistoryChecks();
     return 0;
 }

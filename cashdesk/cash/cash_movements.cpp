@@ -125,7 +125,7 @@ qint32 BuildCashSlipRecord(const QString& text, AListKas*& record, double amount
         CopyCashRecord(*copy, *record);
         for (auto& l : copy->PLStol)
             l->Porc = 0;
-        m.ListKasIstr.push_back(std::move(copy));
+        HistoryChecks().push_back(std::move(copy));
         SaveHistoryFile();
     }
     return id;

@@ -1,4 +1,5 @@
 #include "cashdesk/cash/closed_checks.h"
+#include "core/storage/historyfile.h"
 
 #include "cashdesk/cash/report_period.h"
 #include "core/db/cash_db.h"
@@ -409,9 +410,8 @@ void LoadHistoryForPeriodFromDb(quint8 askPeriod, quint8 offerGrouping, quint8 w
         if (read->archived > 0)
             ShowInfo(ProgramText(ProgramTextId::ArchivedNotInReport).arg(read->archived));
     } else {
-        const Model& m = TheModel();
-        CopyChecksForPeriod(TheSettings().IstorZakz ? m.ListKasIstr : m.ListKas, start, end, withLines != 0, condition,
-                            flagE != 0);
+        CopyChecksForPeriod(TheSettings().IstorZakz ? HistoryChecks() : TheModel().ListKas, start, end, withLines != 0,
+                            condition, flagE != 0);
     }
     d.DialogOk = true;
 }

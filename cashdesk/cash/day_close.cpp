@@ -374,7 +374,7 @@ void Ochist_IstorClick() {
     if (!ConfirmYesNo(GetLangLine(UiLineId::ClearOrderHistoryQuestion)))
         return;
     Model& m = TheModel();
-    FreeCashRecords(m.ListKasIstr);
+    FreeCashRecords(HistoryChecks());
     FreeRecordList(m.ListUdalBl);
     FreeRecordList(m.ListZDen);
     SaveHistoryFile();

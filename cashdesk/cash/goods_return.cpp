@@ -220,7 +220,7 @@ bool FindCheck(qint32 number, qint32 day, bool hallMode, bool& cancelled) {
             // number (numbers start again after a close and wrap).
             const TDateTime shiftStart = ShiftStartTime(ServerNow());
             const AListKas* found = nullptr;
-            for (const auto& k : m.ListKasIstr)
+            for (const auto& k : HistoryChecks())
                 if (k && HistoryCheck(*k) && k->NChek == number && k->Dat < shiftStart &&
                     (day < 9999 || qint32(std::floor(k->Dat)) == day))
                     found = k.get();
@@ -657,7 +657,7 @@ bool RegisterReturn(bool hallMode) {
     // and in the history: the same dishes can never be refunded twice.
     const double cash = cashRefund();
     if (!IsNetworkMode()) {
-        for (OwnedList<AListKas>* source : {&m.ListKas, &m.ListKasIstr})
+        for (OwnedList<AListKas>* source : {&m.ListKas, &HistoryChecks()})
             if (AListKas* same = SameCheck(*source, *check); same && same != check)
                 ReduceCheck(*same, lines, cash);
     }

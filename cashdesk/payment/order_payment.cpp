@@ -877,15 +877,18 @@ private:
         AListKas* added = cash.get();
         m.ListKas.push_back(std::move(cash));
         AListKas* history = copy.get();
+        // The history's stored checks are made first (or waited for): the
+        // paid check follows them, and the history file is written whole.
+        OwnedList<AListKas>* historyChecks = copy ? &HistoryChecks() : nullptr;
         if (copy)
-            m.ListKasIstr.push_back(std::move(copy));
+            historyChecks->push_back(std::move(copy));
         AListStol header = std::move(*order_);
         order_->PLStol = StolBList{};
         InitOrder(*order_, true, true);
         // The order as it was, its check out of the shift and the history.
         auto restore = [&] {
             if (history)
-                EraseRecord(m.ListKasIstr, history);
+                EraseRecord(*historyChecks, history);
             *order_ = std::move(header);
             order_->PLStol = std::move(added->PLStol);
             EraseRecord(m.ListKas, added);
@@ -942,7 +945,7 @@ private:
                         takeBack();
                         return false;
                     }
-                    EraseRecord(m.ListKasIstr, history);
+                    EraseRecord(*historyChecks, history);
                 }
             }
             commit();

@@ -1,4 +1,5 @@
 #include "cashdesk/reports/report_seams.h"
+#include "core/storage/historyfile.h"
 
 #include "core/base/program_state.h"
 #include "cashdesk/cash/report_period.h"
@@ -35,7 +36,7 @@ void ResetReportSeams() { g_seams = ReportPeriodSeams(); }
 void CopyChecksOfPeriodFromHistory() {
     Model& m = TheModel();
     FreeRecordList(m.ListKasPeriod);
-    CopyChecksOfPeriod(m.ListKasIstr, m.ListKasPeriod);
+    CopyChecksOfPeriod(HistoryChecks(), m.ListKasPeriod);
     CopyChecksOfPeriod(m.ListKas, m.ListKasPeriod);
     std::stable_sort(m.ListKasPeriod.begin(), m.ListKasPeriod.end(),
                      [](const auto& a, const auto& b) { return a->Dat < b->Dat; });

@@ -1,4 +1,5 @@
 #include "cashdesk/reports/timesheet_report.h"
+#include "core/storage/historyfile.h"
 
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/printing/report_components.h"
@@ -118,7 +119,7 @@ void LinkBar_FasReportItems7Click() {
                                    TheDialogExchange().PeriodEnd);
         BuildTimesheetRows(entries, m.ListKasPeriod, now);
     } else {
-        BuildTimesheetRows(m.ListTabelVrem, m.ListKasIstr, now);
+        BuildTimesheetRows(m.ListTabelVrem, HistoryChecks(), now);
     }
     if (m.ListOtch.empty() && m.ListOtch2.empty())
         return;

@@ -2,6 +2,7 @@
 // The in-memory working state of the program: every global list, the current
 // selection and the counters. One instance, reached through TheModel(); ResetModel()
 // puts it back to its start values (tests call it between cases).
+#include "core/model/history_checks.h"
 #include "core/model/records.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ struct Model {
     OwnedList<AListTip> ListTip;           // the menu
     std::vector<AListBl*> ListBlVid;       // alias: the shown dishes of the chosen type
     OwnedList<AListKas> ListKas;           // checks and cash operations of the shift
-    OwnedList<AListKas> ListKasIstr;       // history of closed checks
+    HistoryCheckList ListKasIstr;          // history of closed checks (made on first use)
     OwnedList<AListKas> ListKasPeriod;     // checks of a report period or a return
     OwnedList<AListOB> ListOB;
     StolBList ListBlF; // function-key dishes, always 12

@@ -50,6 +50,19 @@ struct In {
     void Text(QString& v, int) { v = r.GetText(); }
 };
 
+// Reads a record as In does, with the same checks of every value, and keeps
+// nothing: an image is known to read whole before its records are made.
+struct Check {
+    FieldReader& r;
+    void Int(qint32&) { r.GetInteger(); }
+    void Colour(TColor&) { r.GetInteger(); }
+    void Byte(quint8&, quint8 max = kAnyByte) { fielddomain::Byte(r.GetByte(), max); }
+    void Flag(bool&) { fielddomain::Flag(r.GetByte()); }
+    void Real(double&, Num n = Num::Signed) { fielddomain::Real(r.GetReal(), n == Num::Signed); }
+    void Time(double&) { fielddomain::Time(r.GetTime()); }
+    void Text(QString&, int) { r.SkipText(); }
+};
+
 // Cuts every text of a record to its limit, as Out does while it writes, and
 // leaves the rest alone: a record copied after this pass holds what the file
 // will hold, so that a worker may write the copy.

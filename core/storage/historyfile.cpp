@@ -12,6 +12,13 @@
 #include "core/storage/safe_file.h"
 #include "core/storage/storage_hooks.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+
+#include <future>
+
 using recordfields::LineForm;
 
 namespace {
@@ -95,18 +102,19 @@ OwnedList<T> ReadList(FieldReader& r) {
                                     });
 }
 
+// What the start reads of the file: everything but the closed checks, which
+// are checked as they would be read and made on first use.
 struct StoredHistory {
-    OwnedList<AListKas> Checks;
     OwnedList<AListUdalBl> Removed;
     OwnedList<AListZDen> DayCloses;
     OwnedList<AListTabelVrem> TimeSheet;
     OwnedList<AListVozvBl> Returns;
 };
 
-StoredHistory ReadHistory(FieldReader& r) {
+StoredHistory ReadHistoryAfterChecks(FieldReader& r) {
     StoredHistory h;
     r.ShareRepeatedTexts();
-    h.Checks = recordfields::ReadCashList(r, LineForm::History, recordlimits::kHistoryRecords);
+    recordfields::SkipCashList(r, LineForm::History, recordlimits::kHistoryRecords);
     r.GetInteger(); // reserved
     h.Removed = ReadList<AListUdalBl>(r);
     h.DayCloses = ReadList<AListZDen>(r);
@@ -121,15 +129,90 @@ void DropOld(OwnedList<T>& list, Old isOld) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return !p || isOld(*p); }), list.end());
 }
 
+// The file's closed checks as the start read them (a check older than the
+// days kept then is dropped), made from its packed bytes.
+OwnedList<AListKas> MakeStoredChecks(const QByteArray& packed, TDateTime now, double days) {
+    QByteArray image;
+    if (imagefile::Unpack(packed, image) != imagefile::Unpacked::Ok)
+        throw CorruptImage("history file changed in memory");
+    FieldReader r(image);
+    r.CheckVersionTag();
+    r.ShareRepeatedTexts();
+    OwnedList<AListKas> checks = recordfields::ReadCashList(r, LineForm::History, recordlimits::kHistoryRecords);
+    DropOld(checks, [&](const AListKas& k) { return k.Dat + days < now; });
+    return checks;
+}
+
+// The packed file stays in memory (a tenth of its records' size) until the
+// checks are first used, or until the first paint of a window, after which a
+// worker makes them while the user looks at the hall.
+struct StoredHistoryChecks {
+    QByteArray packed;
+    TDateTime now = 0;
+    double days = 10;
+    std::future<OwnedList<AListKas>> made; // valid once the worker was started
+
+    void StartWorker() {
+        if (made.valid())
+            return;
+        made = std::async(std::launch::async,
+                          [packed = packed, now = now, days = days] { return MakeStoredChecks(packed, now, days); });
+    }
+    OwnedList<AListKas> Take() {
+        if (made.valid())
+            return made.get();
+        return MakeStoredChecks(packed, now, days);
+    }
+};
+
+// Starts the worker after the first paint of any window: the start shows
+// the hall without waiting for the history. Nothing is started once the
+// checks were made (or read again) before that.
+class AfterFirstPaint : public QObject {
+public:
+    explicit AfterFirstPaint(std::weak_ptr<StoredHistoryChecks> stored) : stored_(std::move(stored)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !started_) {
+            started_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (auto stored = stored_.lock())
+                    stored->StartWorker();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::weak_ptr<StoredHistoryChecks> stored_;
+    bool started_ = false;
+};
+
+void MakeStoredChecksAfterFirstPaint(const std::shared_ptr<StoredHistoryChecks>& stored) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    auto* watch = new AfterFirstPaint(stored);
+    watch->setParent(app);
+    app->installEventFilter(watch);
+}
+
 } // namespace
+
+OwnedList<AListKas>& HistoryChecks() { return TheModel().ListKasIstr.all(); }
+
+bool HistoryChecksMade() { return !TheModel().ListKasIstr.stored(); }
 
 QString HistoryFilePath() { return ThePaths().ExeDirBS + QStringLiteral("Istr.kv9"); }
 
 QByteArray BuildHistoryImage() {
     Model& m = TheModel();
+    OwnedList<AListKas>& checks = HistoryChecks();
     FieldWriter w(64 * 1024);
     w.PutVersionTag();
-    recordfields::WriteCashList(w, m.ListKasIstr, LineForm::History);
+    recordfields::WriteCashList(w, checks, LineForm::History);
     w.PutInteger(0); // reserved
     WriteList(w, m.ListUdalBl);
     WriteList(w, m.ListZDen);
@@ -162,14 +245,15 @@ FileLoadResult LoadHistoryFile() {
     if (!HistoryActive())
         return FileLoadResult::Skipped;
     StoredHistory h;
-    const FileLoadResult result =
-        ReadPackedFile(HistoryFilePath(), kHistoryFileMissingSize, [&](FieldReader& r) { h = ReadHistory(r); });
+    QByteArray packed;
+    const FileLoadResult result = ReadPackedFile(
+        HistoryFilePath(), kHistoryFileMissingSize, [&](FieldReader& r) { h = ReadHistoryAfterChecks(r); }, &packed);
     if (result == FileLoadResult::Missing || result == FileLoadResult::Corrupt)
         return result;
     // The lists take what the file holds (nothing for a wrongly tagged file):
     // reading again never doubles a record.
     Model& m = TheModel();
-    m.ListKasIstr = std::move(h.Checks);
+    m.ListKasIstr.clear();
     m.ListUdalBl = std::move(h.Removed);
     m.ListZDen = std::move(h.DayCloses);
     m.ListTabelVrem = std::move(h.TimeSheet);
@@ -182,7 +266,14 @@ FileLoadResult LoadHistoryFile() {
         s.IstorZakzD = 10;
     const TDateTime now = StorageServerNow();
     const double days = s.IstorZakzD;
-    DropOld(m.ListKasIstr, [&](const AListKas& k) { return k.Dat + days < now; });
+    if (result == FileLoadResult::Loaded) {
+        auto stored = std::make_shared<StoredHistoryChecks>();
+        stored->packed = std::move(packed);
+        stored->now = now;
+        stored->days = days;
+        m.ListKasIstr.setStored([stored] { return stored->Take(); });
+        MakeStoredChecksAfterFirstPaint(stored);
+    }
     DropOld(m.ListUdalBl, [&](const AListUdalBl& u) { return u.DatUdl + days < now; });
     DropOld(m.ListZDen, [&](const AListZDen& z) { return double(z.KasDen) + days < now; });
     DropOld(m.ListVozvBl, [&](const AListVozvBl& v) { return v.DAT + days < now; });

@@ -8,8 +8,18 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+struct AListKas;
 
 class StagedFile;
+
+// The closed checks of the history, every stored one made: the list itself
+// (ListKasIstr, history_checks.h) makes them on its first use; this is its
+// whole list for the callers that need the plain list type.
+std::vector<std::unique_ptr<AListKas>>& HistoryChecks();
+// False while the file's checks wait to be made.
+bool HistoryChecksMade();
 
 // ExeDirBS + "Istr.kv9".
 QString HistoryFilePath();
@@ -30,7 +40,9 @@ std::unique_ptr<StagedFile> StageHistoryFile();
 // Reads the file under the same conditions. Once it is decoded the five lists
 // are replaced by what it holds (emptied for a wrongly tagged file), then
 // records older than their retention (IstorZakzD days; 10 when it is below 1)
-// are dropped.
+// are dropped. The closed checks are checked as they are read, but made only
+// when HistoryChecks() is first called (or on a worker after the first paint
+// of a window): the start keeps the packed file instead.
 // A missing, short or corrupt file changes nothing.
 FileLoadResult LoadHistoryFile();
 

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
-                              const std::function<void(FieldReader& r)>& decode) {
+                              const std::function<void(FieldReader& r)>& decode, QByteArray* packed) {
     // There but not readable: kept as it is, never replaced by an empty one.
     if (KeepIfUnreadable(path))
         return FileLoadResult::Corrupt;
@@ -19,8 +19,12 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     QByteArray image;
     imagefile::Unpacked unpacked = imagefile::Unpacked::Corrupt;
     // The image the start unpacked ahead, when the file is still the one
-    // read then.
-    if (std::optional<UnpackedAhead> ahead = TakeUnpackedAhead(path); ahead && ahead->fileSize > missingSize) {
+    // read then (not for a caller that keeps the packed bytes: only the image
+    // was kept ahead).
+    std::optional<UnpackedAhead> ahead;
+    if (!packed)
+        ahead = TakeUnpackedAhead(path);
+    if (ahead && ahead->fileSize > missingSize) {
         unpacked = ahead->unpacked;
         image = std::move(ahead->image);
     } else {
@@ -28,7 +32,11 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
         if (!bytes)
             return FileLoadResult::Missing;
         unpacked = imagefile::Unpack(*bytes, image);
-        bytes.reset(); // the packed bytes go before the records are made
+        // The packed bytes go before the records are made, unless the caller
+        // keeps them.
+        if (packed && unpacked == imagefile::Unpacked::Ok)
+            *packed = std::move(*bytes);
+        bytes.reset();
     }
     switch (unpacked) {
     case imagefile::Unpacked::Corrupt:
@@ -44,6 +52,8 @@ FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
     try {
         decode(r);
     } catch (const CorruptImage&) {
+        if (packed)
+            packed->clear();
         ReportUnreadableFile(path, SetAsideUnreadable(path));
         return FileLoadResult::Corrupt;
     }

@@ -4,6 +4,7 @@
 // that cannot be used, in one place.
 #include "core/storage/file_load.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,5 +17,6 @@ class FieldReader;
 // CorruptImage; the file is set aside. WrongTag: decoded but another
 // version's image; the file is set aside and decode is not called. Loaded:
 // decode read the image (the reader stands after the version tag).
+// With `packed`, a Loaded file's bytes as they were read are kept there.
 FileLoadResult ReadPackedFile(const QString& path, qint64 missingSize,
-                              const std::function<void(FieldReader& r)>& decode);
+                              const std::function<void(FieldReader& r)>& decode, QByteArray* packed = nullptr);

@@ -254,8 +254,8 @@ bool FinishPaymentJournal() {
         stateChanged = true;
     }
     bool ok = true;
-    if (j.history && !Holds(m.ListKasIstr, *j.history)) {
-        m.ListKasIstr.push_back(std::move(j.history));
+    if (j.history && !Holds(HistoryChecks(), *j.history)) {
+        HistoryChecks().push_back(std::move(j.history));
         const SaveResult r = SaveHistoryFile();
         if (r.status == SaveStatus::Failed) {
             qCWarning(lcStorage).noquote() << "history not finished after a payment:" << r.reason;

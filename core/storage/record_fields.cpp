@@ -162,4 +162,20 @@ OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxCh
                                            [lineForm](FieldReader& rr) { return ReadCashRecord(rr, lineForm); });
 }
 
+void SkipCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks) {
+    AListKas header;
+    Measure m;
+    CashLayout(m, header);
+    const qint32 checks = r.GetCount(m.n + fieldlayout::kCountSize, maxChecks);
+    const qsizetype minLine = MinLineSize(lineForm);
+    fieldlayout::Check check{r};
+    AListStolB line;
+    for (qint32 i = 0; i < checks; ++i) {
+        CashLayout(check, header);
+        const qint32 lines = r.GetCount(minLine, recordlimits::kLinesPerOrder);
+        for (qint32 j = 0; j < lines; ++j)
+            LineLayout(check, line, lineForm);
+    }
+}
+
 } // namespace recordfields

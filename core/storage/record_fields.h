@@ -38,6 +38,9 @@ std::unique_ptr<AListKas> ReadCashRecord(FieldReader& r, LineForm lineForm);
 void WriteCashList(FieldWriter& w, OwnedList<AListKas>& list, LineForm lineForm);
 // At most `maxChecks` checks (recordlimits) are accepted.
 OwnedList<AListKas> ReadCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks);
+// Passes over the list ReadCashList reads, with the same checks (CorruptImage
+// where ReadCashList would throw), making no record.
+void SkipCashList(FieldReader& r, LineForm lineForm, qint32 maxChecks);
 
 // A check's stored values taken off the model, so that a worker may write
 // them while the model goes on changing: the header (its own line list left

@@ -171,6 +171,8 @@ QString FieldReader::GetText() { return ReadText(nullptr); }
 
 QString FieldReader::GetText(QByteArray& extra) { return ReadText(&extra); }
 
+void FieldReader::SkipText() { Take(GetWord()); }
+
 namespace {
 
 // The bytes a text field of `n` bytes at `p` holds after the text `s`, its
@@ -219,8 +221,6 @@ QString FieldReader::ReadText(QByteArray* extra) {
     TakeExtra(s, p, n, extra);
     return s;
 }
-
-void FieldReader::SkipText() { Take(GetWord()); }
 
 FieldReader FieldReader::At(qsizetype pos) const {
     FieldReader r(m_image);

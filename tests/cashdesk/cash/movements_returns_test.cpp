@@ -138,7 +138,7 @@ TEST_F(ReturnsTest, LocalReturnReducesTheShiftCheckAndItsHistoryCopy) {
     dialogs.answers = {MsgAnswer::Yes};
     ASSERT_TRUE(RegisterReturn(true));
 
-    for (OwnedList<AListKas>* list : {&m.ListKas, &m.ListKasIstr}) {
+    for (OwnedList<AListKas>* list : {&m.ListKas, &HistoryChecks()}) {
         const AListKas& today = *(*list)[1];
         EXPECT_DOUBLE_EQ(today.PLStol[0]->Kol, 0);
         EXPECT_DOUBLE_EQ(today.PLStol[1]->Kol, 1);

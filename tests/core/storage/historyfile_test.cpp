@@ -270,6 +270,40 @@ TEST_F(HistoryFileTest, TheReturnOfACouponLineLoadsBack) {
     EXPECT_EQ(TheModel().ListVozvBl[0]->CENA, -50);
 }
 
+// The start keeps the file's checks packed; a save of the other lists (a
+// removed dish, a time-sheet entry) before any reader asked for the checks
+// writes every one of them again, and the checks come back whole.
+TEST_F(HistoryFileTest, ASaveBeforeTheChecksAreReadKeepsThem) {
+    for (int k = 0; k < 300; ++k) {
+        auto check = std::make_unique<AListKas>();
+        check->Dat = now - 1 + k / 1000.0;
+        check->NChek = k + 1;
+        check->Naim_OB = QStringLiteral("Вера");
+        TheModel().ListKasIstr.push_back(std::move(check));
+    }
+    ASSERT_TRUE(SaveHistoryFile().ok());
+    const QByteArray saved = BuildHistoryImage();
+
+    Restart();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_FALSE(HistoryChecksMade());
+    auto u = std::make_unique<AListUdalBl>();
+    u->DatUdl = now;
+    u->NaimBl = QStringLiteral("Чай");
+    TheModel().ListUdalBl.push_back(std::move(u));
+    ASSERT_TRUE(SaveHistoryFile().ok());
+    EXPECT_TRUE(HistoryChecksMade());
+
+    Restart();
+    ASSERT_EQ(LoadHistoryFile(), FileLoadResult::Loaded);
+    ASSERT_EQ(HistoryChecks().size(), 300u);
+    for (int k = 0; k < 300; ++k)
+        EXPECT_EQ(HistoryChecks()[size_t(k)]->NChek, k + 1);
+    ASSERT_EQ(TheModel().ListUdalBl.size(), 1u);
+    TheModel().ListUdalBl.clear();
+    EXPECT_EQ(BuildHistoryImage(), saved);
+}
+
 TEST_F(HistoryFileTest, EmptyHistoryReplacesTheOldFile) {
     FillHistory(now);
     SaveHistoryFile();
@@ -366,7 +400,7 @@ TEST_F(HistoryFileTest, TheHistoryKeepsTheDaysOfItsSetting) {
     const Case cases[] = {{10, 1, 10}, {30, 2, 30}, {180, 4, 180}, {1, 0, 1}, {0, 1, 10}, {-3, 1, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        FreeRecordList(TheModel().ListKasIstr);
+        FreeRecordList(HistoryChecks());
         for (double age : {5.0, 11.0, 30.5, 100.0, 181.0}) {
             auto k = std::make_unique<AListKas>();
             k->Dat = now - age;
