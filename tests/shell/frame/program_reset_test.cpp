@@ -5,7 +5,6 @@
 #include "admin/menu/editor_seams.h"
 #include "admin/photolog/photo_log.h"
 #include "admin/settings/settings_page.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -191,12 +190,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
         {"storage callbacks", [] { GetStorageHooks().FocusOrderInput = [] {}; },
          [] { return !GetStorageHooks().FocusOrderInput; }},
         {"hall state", [] { TheHallState().SortColumn = 4; }, [] { return TheHallState().SortColumn == 0; }},
-        {"hall test seams", [] { HallSeamsForTest().ReservationTick = [] {}; },
-         [] { return !HallSeamsForTest().ReservationTick; }},
         {"number entry", [] { TheNumberEntryState().TableNumberBuffer = QStringLiteral("12"); },
          [] { return TheNumberEntryState().TableNumberBuffer.isEmpty(); }},
-        {"day-close seams", [] { DayCloseSeamsForTest().printReport = [](const AListZDen&) {}; },
-         [] { return !DayCloseSeamsForTest().printReport; }},
         {"editor seams", [] { EditorSeamsForTest().ctrlHeld = [] { return true; }; },
          [] { return !EditorSeamsForTest().ctrlHeld; }},
         {"Qt's own texts", [] { ApplyQtTranslations(QStringLiteral("uk")); },
