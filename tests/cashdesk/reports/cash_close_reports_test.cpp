@@ -105,6 +105,20 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     EXPECT_EQ(sink.jobs.size(), 1u);
 }
 
+// A period chosen as dates: "Краткий" runs from the first date's midnight to
+// the close of the last date's close, which came after midnight.
+TEST_F(ReportsTest, ShortCloseRunsToTheCloseTimeOfTheChosenDate) {
+    Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
+    Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 3, 1), 2000);
+    Period(T(2026, 3, 2), T(2026, 3, 2));
+    AcceptPeriod();
+    LinkBar_KasItems2Click();
+    ASSERT_EQ(sink.jobs.size(), 1u) << messages().join(u'|').toStdString();
+    const QStringList texts = sink.jobs[0].textList();
+    EXPECT_TRUE(texts.contains("02.03.2026  00:00:00 - 03.03.2026  01:00:00")) << texts.join(u'|').toStdString();
+    EXPECT_EQ(Names(TheModel().ListOtch), QStringList{"02.03.2026 №1"});
+}
+
 TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     TheSettings().IspDanBO = true;
     Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
