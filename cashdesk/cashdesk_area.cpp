@@ -2,13 +2,11 @@
 
 #include "core/base/program_state.h"
 #include "cashdesk/cash/cash_page.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_links.h"
-#include "cashdesk/reports/report_seams.h"
 #include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/report/report_texts.h"
@@ -48,13 +46,6 @@ void CashdeskArea::applyLanguage() {
 std::vector<QWidget*> CashdeskArea::hintedButtons() { return CashClosePageHintedButtons(); }
 
 void CashdeskArea::closing() { ReleaseDeviceDriversAtClose(); }
-
-std::vector<StateReset> CashdeskArea::stateResets() const {
-    return {
-        KAVIO_STATE_RESET(ResetDayCloseTestSeams),
-        KAVIO_STATE_RESET(ResetReportSeams),
-    };
-}
 
 CashdeskArea& TheCashdeskArea() {
     static CashdeskArea area;

@@ -13,7 +13,6 @@ public:
     void applyLanguage() override;
     void enterMode(int mode) override;
     std::vector<QWidget*> hintedButtons() override;
-    std::vector<StateReset> stateResets() const override;
 };
 
 // The one cash-desk area of the program.

@@ -61,7 +61,7 @@ void HallArea::build(TAForm1& form) {
     BuildOrderPopupMenu(&form);
     // A drag of the splitters keeps their limits; the type and dish lists and
     // the separate total remember their sizes.
-    if (auto* ex1 = form.findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
+    if (auto* ex1 = TheMenuWidgets() ? qobject_cast<QSplitter*>(TheMenuWidgets()->MenuEditorArea) : nullptr)
         QObject::connect(ex1, &QSplitter::splitterMoved, &form, [] { SplitterEx1Moved(); });
     if (HallWidgets* hw = TheHallWidgets()) {
         if (hw->SplitterExH)
@@ -211,11 +211,10 @@ void HallArea::modeShown(int mode) {
 
 std::vector<StateReset> HallArea::stateResets() const {
     return {
-        KAVIO_STATE_RESET(ResetHallState),     KAVIO_STATE_RESET(ResetHallTestSeams),
-        KAVIO_STATE_RESET(ResetMenuState),     KAVIO_STATE_RESET(ResetAccessState),
-        KAVIO_STATE_RESET(ResetEntryState),    KAVIO_STATE_RESET(ResetNumberEntryState),
-        KAVIO_STATE_RESET(ResetBarcodeTyping), KAVIO_STATE_RESET(ResetMenuLanguageState),
-        KAVIO_STATE_RESET(ResetTicketState),
+        KAVIO_STATE_RESET(ResetHallState),         KAVIO_STATE_RESET(ResetMenuState),
+        KAVIO_STATE_RESET(ResetAccessState),       KAVIO_STATE_RESET(ResetEntryState),
+        KAVIO_STATE_RESET(ResetNumberEntryState),  KAVIO_STATE_RESET(ResetBarcodeTyping),
+        KAVIO_STATE_RESET(ResetMenuLanguageState), KAVIO_STATE_RESET(ResetTicketState),
     };
 }
 

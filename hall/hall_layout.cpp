@@ -29,11 +29,20 @@
 #include <vector>
 
 namespace {
-// A splitter of the menu panels that the menu screens have not built yet:
-// found by its name while it has no member of its own.
-QWidget* MenuSplitter(const char* name) {
-    TAForm1* w = AForm1();
-    return w ? w->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+// The splitters of the menu panels: SplitterEx1 of the menu editor,
+// SplitterEx2 between the type and dish lists, SplitterEx3 around the menu
+// area; nullptr before they are built.
+QWidget* MenuEditorSplitter() {
+    const MenuWidgets* mw = TheMenuWidgets();
+    return mw ? mw->MenuEditorArea : nullptr;
+}
+QWidget* TypeDishSplitter() {
+    const HallWidgets* hw = TheHallWidgets();
+    return hw ? hw->SplitterEx2 : nullptr;
+}
+QSplitter* MenuAreaSplitter() {
+    const HallWidgets* hw = TheHallWidgets();
+    return hw ? hw->SplitterEx3 : nullptr;
 }
 
 // A height given to a widget: inside a splitter through the splitter's sizes,
@@ -182,13 +191,13 @@ void DisableAtLimit(QWidget* splitter, bool limited) {
 }
 
 // The type list and its twin in the back office take one width.
-void TypeListLimit(const char* splitter, QWidget* panel, QWidget* follower) {
+void TypeListLimit(QWidget* splitter, QWidget* panel, QWidget* follower) {
     if (!panel)
         return;
     const Clamped c = TypeListWidth(RightEdge(panel), panel->width());
     if (c.limited)
         SetWidth(panel, c.value);
-    DisableAtLimit(MenuSplitter(splitter), c.limited);
+    DisableAtLimit(splitter, c.limited);
     if (follower)
         SetWidth(follower, panel->width());
     // The data file keeps the width for the next start.
@@ -301,7 +310,7 @@ private:
         if (!w)
             return OrderPanelButtonCount;
         for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (w->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)]))
+            if (w == OrderPanelButton(i))
                 return i;
         return OrderPanelButtonCount;
     }
@@ -452,11 +461,11 @@ void LayoutOrderPanel() {
 
 void SplitterEx1Moved() {
     if (const MenuWidgets* mw = TheMenuWidgets())
-        TypeListLimit("SplitterEx1", mw->CheckListBox1, mw->PanelTipOB); // ListBox1 fills PanelTipOB
+        TypeListLimit(MenuEditorSplitter(), mw->CheckListBox1, mw->PanelTipOB); // ListBox1 fills PanelTipOB
 }
 void SplitterEx2Moved() {
     if (const MenuWidgets* mw = TheMenuWidgets())
-        TypeListLimit("SplitterEx2", mw->PanelTipOB, mw->CheckListBox1);
+        TypeListLimit(TypeDishSplitter(), mw->PanelTipOB, mw->CheckListBox1);
 }
 
 void SplitterEx3Moved() {
@@ -469,7 +478,7 @@ void SplitterEx3Moved() {
     if (c.limited) {
         // The splitter's left pane (the menu area) gives or takes the
         // difference; in it the dish list takes the change.
-        auto* outer = qobject_cast<QSplitter*>(MenuSplitter("SplitterEx3"));
+        QSplitter* outer = MenuAreaSplitter();
         if (outer && outer->count() == 2) {
             QList<int> sizes = outer->sizes();
             const int diff = c.value - dishes->width();
@@ -480,7 +489,7 @@ void SplitterEx3Moved() {
             SetWidth(dishes, c.value);
         }
     }
-    DisableAtLimit(MenuSplitter("SplitterEx3"), c.limited);
+    DisableAtLimit(MenuAreaSplitter(), c.limited);
     TheSettings().ListBox2Width = c.limited ? c.value : dishes->width();
     LayoutOrderPanel();
 }

@@ -14,6 +14,19 @@
 inline constexpr int OrderPanelButtonCount = 10;
 // Their objectNames, in the same order.
 extern const std::array<const char*, OrderPanelButtonCount> OrderPanelButtonNames;
+// The places of the buttons in that order.
+enum OrderPanelButtonPlace : int {
+    SensorPMPlace,  // ButtonLabel_SensorPM
+    TabelVremPlace, // Button_TabelVrem
+    StoliPlace,     // ButtonLabel_Stoli
+    ChekPlace,      // ButtonLabel_Chek
+    ZakKuhPlace,    // ButtonLabel_ZakKuh
+    DobZakPlace,    // ButtonLabel_DobZak
+    DostupPlace,    // ButtonLabel_Dostup
+    DostavkaPlace,  // ButtonLabel_Dostavka
+    DKPlace,        // ButtonLabel_DK
+    OplatPlace,     // ButtonLabel_Oplat
+};
 
 struct OrderPanelFlags {
     bool IspSensor = false;

@@ -162,6 +162,7 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.SplitterExH->setSizes({std::max(60, TheSettings().Panel_StolBOHeight), 400});
 
     auto* combos = Named(new QWidget(w.Panel_PanelBO), "HallSelectors");
+    w.HallSelectors = combos;
     auto* comboRow = new QHBoxLayout(combos);
     comboRow->setContentsMargins(0, 0, 0, 0);
     w.OfficeComboBoxOB = Named(new QComboBox(combos), "OfficeComboBoxOB");
@@ -189,11 +190,9 @@ void BuildOrderPanel(HallWidgets& w, TAForm1* form) {
     w.ButtonLabel_Dostup->setMinimumHeight(36);
     buttons->addWidget(w.ButtonLabel_Dostup);
     column->addWidget(w.Panel_KnopBO);
-    for (QWidget* b : {static_cast<QWidget*>(w.ButtonLabel_SensorPM), static_cast<QWidget*>(w.ButtonLabel_Stoli),
-                       static_cast<QWidget*>(w.ButtonLabel_Dostup)})
-        for (int i = 0; i < OrderPanelButtonCount; ++i)
-            if (b->objectName() == QLatin1String(OrderPanelButtonNames[size_t(i)]))
-                w.OrderPanelButtons[size_t(i)] = b;
+    w.OrderPanelButtons[SensorPMPlace] = w.ButtonLabel_SensorPM;
+    w.OrderPanelButtons[StoliPlace] = w.ButtonLabel_Stoli;
+    w.OrderPanelButtons[DostupPlace] = w.ButtonLabel_Dostup;
 
     w.GroupN = Named(new QButtonGroup(w.GroupBox3), "TableButtonsNGroup");
     w.GroupN->setExclusive(true);
@@ -275,10 +274,7 @@ void SetHallWidgets(HallWidgets* widgets) { g_widgets = widgets; }
 QWidget* OrderPanelButton(int i) {
     if (!g_widgets || i < 0 || i >= OrderPanelButtonCount)
         return nullptr;
-    if (QWidget* b = g_widgets->OrderPanelButtons[size_t(i)])
-        return b;
-    TAForm1* form = AForm1();
-    return form ? form->findChild<QWidget*>(QString::fromLatin1(OrderPanelButtonNames[size_t(i)])) : nullptr;
+    return g_widgets->OrderPanelButtons[size_t(i)];
 }
 
 bool OrderViewEnabled() { return !g_widgets || !g_widgets->ListView3 || g_widgets->ListView3->isEnabled(); }

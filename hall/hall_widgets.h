@@ -46,6 +46,7 @@ struct HallWidgets {
     OrderViewModel* ListView3Model = nullptr;
     QLabel* ButtonLabel34 = nullptr;             // the separate total
     QWidget* Panel_KnopBO = nullptr;             // the row of order-panel buttons
+    QWidget* HallSelectors = nullptr;            // the row of the worker, guest and language boxes
     QComboBox* OfficeComboBoxOB = nullptr;       // the worker (item data Qt::UserRole = role)
     QComboBox* OfficeComboBox_Klient = nullptr;  // the guest count
     QPushButton* ButtonLabel_SensorPM = nullptr; // the touch menu of extra functions
@@ -91,8 +92,8 @@ HallWidgets* TheHallWidgets();
 // Tests and the window's destructor: forget the widgets (the window owns them).
 void SetHallWidgets(HallWidgets* widgets);
 
-// Button i of the order panel's row (OrderPanelButtonNames[i]): its slot,
-// else the window's widget of that name; nullptr when it does not exist.
+// Button i of the order panel's row (OrderPanelButtonNames[i]); nullptr when
+// it was not built.
 QWidget* OrderPanelButton(int i);
 
 // The order view takes changes (it is disabled while nobody may change

@@ -1,5 +1,6 @@
 #include "shell/connection_notice.h"
 
+#include "core/base/program_state.h"
 #include "shell/lang/program_texts.h"
 #include "shell/main_window.h"
 
@@ -49,17 +50,33 @@ private:
     QTimer hideTimer_;
 };
 
-NoticeLabel* Notice(const char* name) {
+// The notices and the panel of the status bar this module made (the window
+// owns them).
+struct Made {
+    QPointer<NoticeLabel> connection, passing;
+    QPointer<QLabel> panel;
+    QPointer<QTimer> panelClear;
+};
+Made& TheMade() {
+    static Made made;
+    return made;
+}
+KAVIO_PROGRAM_STATE(made, TheMade() = {});
+
+NoticeLabel* Notice(QPointer<NoticeLabel>& made, const char* name) {
     TAForm1* form = AForm1();
     if (!form)
         return nullptr;
-    if (auto* n = form->findChild<NoticeLabel*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
-        return n;
+    if (made && made->parent() == form)
+        return made;
     auto* n = new NoticeLabel(form);
     n->setObjectName(QString::fromLatin1(name));
     n->hide();
+    made = n;
     return n;
 }
+NoticeLabel* ConnectionNotice() { return Notice(TheMade().connection, "ConnectionNotice"); }
+NoticeLabel* PassingNotice() { return Notice(TheMade().passing, "PassingNotice"); }
 
 // The panel's word that the link is back goes after this long, or with the
 // next text of the status bar, as the bar's other notices go.
@@ -70,13 +87,16 @@ QLabel* StatusPanelDb() {
     if (!form || !form->statusBar())
         return nullptr;
     QStatusBar* bar = form->statusBar();
-    if (auto* l = bar->findChild<QLabel*>(QStringLiteral("StatusPanelDb")))
-        return l;
+    Made& made = TheMade();
+    if (made.panel && made.panel->parent() == bar)
+        return made.panel;
     auto* l = new QLabel(bar);
     l->setObjectName(QStringLiteral("StatusPanelDb"));
     bar->addPermanentWidget(l);
     auto* clear = new QTimer(l);
     clear->setObjectName(QStringLiteral("StatusPanelDbClear"));
+    made.panel = l;
+    made.panelClear = clear;
     clear->setSingleShot(true);
     QObject::connect(clear, &QTimer::timeout, l, [l] { l->hide(); });
     QObject::connect(bar, &QStatusBar::messageChanged, l, [l, clear](const QString& text) {
@@ -88,7 +108,10 @@ QLabel* StatusPanelDb() {
     return l;
 }
 
-QTimer* LinkBackTimer(QLabel* panel) { return panel->findChild<QTimer*>(QStringLiteral("StatusPanelDbClear")); }
+QTimer* LinkBackTimer(QLabel* panel) {
+    QTimer* clear = TheMade().panelClear;
+    return clear && clear->parent() == panel ? clear : nullptr;
+}
 
 } // namespace
 
@@ -100,7 +123,7 @@ void ShowConnectionLost(const QString& text) {
         panel->setText(text);
         panel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     }
-    if (NoticeLabel* n = Notice("ConnectionNotice"))
+    if (NoticeLabel* n = ConnectionNotice())
         n->showText(text, 0);
 }
 
@@ -112,11 +135,11 @@ void ShowConnectionBack() {
         if (QTimer* t = LinkBackTimer(panel))
             t->start(kLinkBackShownMs);
     }
-    if (NoticeLabel* n = Notice("ConnectionNotice"))
+    if (NoticeLabel* n = ConnectionNotice())
         n->hide();
 }
 
 void ShowPassingNotice(const QString& text, int ms) {
-    if (NoticeLabel* n = Notice("PassingNotice"))
+    if (NoticeLabel* n = PassingNotice())
         n->showText(text, ms);
 }

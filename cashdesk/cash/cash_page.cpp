@@ -39,6 +39,9 @@ struct PageButton {
     void (*handler)();
 };
 
+// The places of the buttons in kButtons.
+enum ButtonPlace : size_t { ZakritKassa, PodscKass, IzyatDeneg, VnesenDeneg, VozvratBl, OchistKass, OchistIstor };
+
 const PageButton kButtons[] = {
     {"Zakrit_Kassa", 496, "Закрытие кассового дня", &Zakrit_KassaClick},
     {"Podsc_Kass", 221, "Подсчитать кассу", &Podsc_KassClick},
@@ -49,12 +52,23 @@ const PageButton kButtons[] = {
     {"Ochist_Istor", 223, "Очистить историю заказов", &Ochist_IstorClick},
 };
 
-// The buttons of the page as its last build made them, in the order of kButtons.
-std::array<QPointer<QToolButton>, std::size(kButtons)>& Built() {
-    static std::array<QPointer<QToolButton>, std::size(kButtons)> buttons;
-    return buttons;
+// The panel and the buttons of the page as its last build made them, the
+// buttons in the order of kButtons (the window owns them).
+struct BuiltPage {
+    QPointer<QWidget> panel;
+    std::array<QPointer<QToolButton>, std::size(kButtons)> buttons;
+};
+BuiltPage& BuiltCashPage() {
+    static BuiltPage page;
+    return page;
 }
-KAVIO_PROGRAM_STATE(buttons, Built() = {});
+KAVIO_PROGRAM_STATE(page, BuiltCashPage() = {});
+
+// The button at `place` of the page built in `form`; nullptr when it has none.
+QToolButton* ButtonOf(const TAForm1& form, size_t place) {
+    QToolButton* b = BuiltCashPage().buttons[place];
+    return b && form.isAncestorOf(b) ? b : nullptr;
+}
 
 class Services final : public GoodsReturns, public ReportPeriods {
 public:
@@ -69,9 +83,10 @@ public:
 
 void BuildCashClosePage(TAForm1& form) {
     QWidget* page = form.TabSheet_Zakr_Kass;
-    if (!page || page->findChild<QWidget*>(QStringLiteral("Panel_KassaKnopki")))
+    if (!page || (BuiltCashPage().panel && page->isAncestorOf(BuiltCashPage().panel)))
         return;
     auto* panel = new QWidget(page);
+    BuiltCashPage().panel = panel;
     panel->setObjectName(QStringLiteral("Panel_KassaKnopki"));
     // The panel never widens the window; its buttons stand two to a row, so
     // that their captions stay whole beside the report bars.
@@ -80,7 +95,7 @@ void BuildCashClosePage(TAForm1& form) {
     int at = 0;
     for (const PageButton& b : kButtons) {
         auto* button = new QToolButton(panel);
-        Built()[size_t(at)] = button;
+        BuiltCashPage().buttons[size_t(at)] = button;
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromUtf8(b.text));
         button->setToolTip(QString::fromUtf8(b.text));
@@ -101,17 +116,16 @@ void BuildCashClosePage(TAForm1& form) {
 
 std::vector<QWidget*> CashClosePageHintedButtons() {
     std::vector<QWidget*> buttons;
-    for (size_t i = 0; i < std::size(kButtons); ++i)
-        for (const char* name : {"Zakrit_Kassa", "Podsc_Kass", "Ochist_Kass", "Ochist_Istor"})
-            if (qstrcmp(kButtons[i].name, name) == 0 && Built()[i])
-                buttons.push_back(Built()[i]);
+    for (size_t place : {ZakritKassa, PodscKass, OchistKass, OchistIstor})
+        if (QToolButton* b = BuiltCashPage().buttons[place])
+            buttons.push_back(b);
     return buttons;
 }
 
 void ApplyCashClosePageLanguage(TAForm1& form) {
-    for (const PageButton& b : kButtons) {
-        auto* button = form.findChild<QToolButton*>(QString::fromLatin1(b.name));
-        const QString line = UiLine(b.line);
+    for (size_t place = 0; place < std::size(kButtons); ++place) {
+        QToolButton* button = ButtonOf(form, place);
+        const QString line = UiLine(kButtons[place].line);
         // A table without the line keeps the caption the button has.
         if (button && !line.isEmpty())
             button->setText(line);
@@ -119,15 +133,14 @@ void ApplyCashClosePageLanguage(TAForm1& form) {
 }
 
 void EnableCashMovements(TAForm1& form) {
-    for (const char* name : {"Izyat_DenegSredstv", "Vnesen_DenegSredstv"})
-        EnableByOption(form.findChild<QToolButton*>(QString::fromLatin1(name)), TheSettings().RazrIzyt_Deneg, 1024,
-                       209);
+    for (size_t place : {IzyatDeneg, VnesenDeneg})
+        EnableByOption(ButtonOf(form, place), TheSettings().RazrIzyt_Deneg, 1024, 209);
 }
 
 void ApplyCashClosePageSettings(TAForm1& form) {
     const bool network = IsNetworkMode();
-    for (const char* name : {"Ochist_Kass", "Ochist_Istor"})
-        if (auto* button = form.findChild<QToolButton*>(QString::fromLatin1(name)))
+    for (size_t place : {OchistKass, OchistIstor})
+        if (QToolButton* button = ButtonOf(form, place))
             button->setVisible(!network);
 }
 

@@ -1,10 +1,8 @@
 #include "cashdesk/cash/day_close.h"
 
-#include "core/base/program_state.h"
 #include "cashdesk/cash/cash_movements.h"
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close_dialog.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/cash/day_close_totals.h"
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/devices/fiscal_register.h"
@@ -43,9 +41,6 @@
 #include <cmath>
 
 namespace {
-
-DayCloseTestSeams g_seams;
-KAVIO_PROGRAM_STATE_BY(g_seams, ResetDayCloseTestSeams);
 
 bool PasswordRefused() {
     const Settings& s = TheSettings();
@@ -143,9 +138,6 @@ bool RetryPendingPaidWithWait() {
 }
 
 } // namespace
-
-DayCloseTestSeams& DayCloseSeamsForTest() { return g_seams; }
-void ResetDayCloseTestSeams() { g_seams = DayCloseTestSeams{}; }
 
 QString DayCloseMailSubject(const AListZDen& z) {
     return GetLangLine(UiLineId::CashDayClose) + QStringLiteral(" ") + CloseText(z);
@@ -304,12 +296,9 @@ void Zakrit_KassaClick() {
     QString workbook;
     try {
         if (s.ZK2) {
-            if (g_seams.printReport)
-                g_seams.printReport(z);
-            else
-                PrintDayCloseReport(z);
+            PrintDayCloseReport(z);
         } else {
-            workbook = g_seams.exportWorkbook ? g_seams.exportWorkbook(z, true) : MakeDayCloseWorkbook(z, true);
+            workbook = MakeDayCloseWorkbook(z, true);
         }
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()), true);

@@ -7,6 +7,7 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_rows.h"
+#include "cashdesk/cash/report_period.h"
 #include "cashdesk/reports/report_seams.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
@@ -360,7 +361,7 @@ void LinkBar_KasItems2Click() {
     TheDialogExchange().DialogMode = 0;
     if (!ChooseReportPeriodDialog())
         return;
-    ReportCashDayPeriod();
+    ChosenCashDayPeriod();
     OwnedList<AListZDen> db;
     BuildShortCloseRows(&DayClosesOfPeriod(db));
     if (TheModel().ListOtch.empty()) {

@@ -8,6 +8,7 @@
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "cashdesk/reports/timesheet_report.h"
+#include "core/base/program_state.h"
 #include "core/db/db_connection.h"
 #include "core/settings/settings.h"
 #include "core/text/ui_text.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QFont>
 #include <QListWidget>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -64,9 +66,22 @@ QListWidget* MakeBar(QWidget* parent, const char* name, std::initializer_list<It
 }
 } // namespace
 
+namespace {
+// The panel and its bars as the last build made them (the window owns them).
+struct LinkBars {
+    QPointer<QWidget> panel;
+    QPointer<QListWidget> kas, fasReport, zakPoBl;
+};
+LinkBars& BuiltLinkBars() {
+    static LinkBars bars;
+    return bars;
+}
+KAVIO_PROGRAM_STATE(bars, BuiltLinkBars() = {});
+} // namespace
+
 QWidget* ReportLinkPanel(TAForm1& form) {
-    return form.TabSheet_Zakr_Kass ? form.TabSheet_Zakr_Kass->findChild<QWidget*>(QStringLiteral("Panel_LinkBars"))
-                                   : nullptr;
+    QWidget* panel = BuiltLinkBars().panel;
+    return panel && form.TabSheet_Zakr_Kass && form.TabSheet_Zakr_Kass->isAncestorOf(panel) ? panel : nullptr;
 }
 
 void BuildReportLinkBars(TAForm1& form) {
@@ -75,32 +90,34 @@ void BuildReportLinkBars(TAForm1& form) {
         return;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel_LinkBars"));
+    LinkBars& built = BuiltLinkBars();
+    built.panel = panel;
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(MakeBar(panel, "LinkBar_Kas",
-                              {{224, nullptr},
-                               {225, LinkBar_KasItems2Click},
-                               {226, LinkBar_KasItems4Click},
-                               {227, LinkBar_KasItems6Click},
-                               {228, nullptr},
-                               {229, LinkBar_KasItems9Click}}));
-    column->addWidget(MakeBar(panel, "LinkBar_FasReport",
-                              {{230, nullptr},
-                               {232, LinkBar_FasReportItems1Click},
-                               {233, LinkBar_FasReportItems2Click},
-                               {234, LinkBar_FasReportItems3Click},
-                               {373, LinkBar_FasReportItems6Click},
-                               {881, LinkBar_FasReportItems9Click},
-                               {858, DeliveryReportItem},
-                               {1438, LinkBar_FasReportItems7Click},
-                               {540, LinkBar_FasReportItems8Click}}));
-    column->addWidget(MakeBar(panel, "LinkBar_ZakPoBl",
-                              {{600, nullptr},
-                               {235, LinkBar_ZakPoBlItems1Click},
-                               {415, LinkBar_ZakPoBlItems2Click},
-                               {450, LinkBar_ZakPoBlItems3Click},
-                               {519, LinkBar_ZakPoBlItems4Click},
-                               {1453, LinkBar_ZakPoBlItems5Click}}));
+    column->addWidget(built.kas = MakeBar(panel, "LinkBar_Kas",
+                                          {{224, nullptr},
+                                           {225, LinkBar_KasItems2Click},
+                                           {226, LinkBar_KasItems4Click},
+                                           {227, LinkBar_KasItems6Click},
+                                           {228, nullptr},
+                                           {229, LinkBar_KasItems9Click}}));
+    column->addWidget(built.fasReport = MakeBar(panel, "LinkBar_FasReport",
+                                                {{230, nullptr},
+                                                 {232, LinkBar_FasReportItems1Click},
+                                                 {233, LinkBar_FasReportItems2Click},
+                                                 {234, LinkBar_FasReportItems3Click},
+                                                 {373, LinkBar_FasReportItems6Click},
+                                                 {881, LinkBar_FasReportItems9Click},
+                                                 {858, DeliveryReportItem},
+                                                 {1438, LinkBar_FasReportItems7Click},
+                                                 {540, LinkBar_FasReportItems8Click}}));
+    column->addWidget(built.zakPoBl = MakeBar(panel, "LinkBar_ZakPoBl",
+                                              {{600, nullptr},
+                                               {235, LinkBar_ZakPoBlItems1Click},
+                                               {415, LinkBar_ZakPoBlItems2Click},
+                                               {450, LinkBar_ZakPoBlItems3Click},
+                                               {519, LinkBar_ZakPoBlItems4Click},
+                                               {1453, LinkBar_ZakPoBlItems5Click}}));
     QBoxLayout* layout = qobject_cast<QBoxLayout*>(page->layout());
     if (!layout)
         layout = new QHBoxLayout(page);
@@ -112,18 +129,19 @@ void ApplyReportLinkSettings(TAForm1& form) {
     if (!panel)
         return;
     const Settings& s = TheSettings();
+    const LinkBars& bars = BuiltLinkBars();
     const struct {
-        const char* bar;
+        QListWidget* bar;
         int item;
         bool shown;
     } items[] = {
-        {"LinkBar_ZakPoBl", 3, s.VUchetUdal},  {"LinkBar_ZakPoBl", 4, s.IspStopList && s.StopListBl == 1},
-        {"LinkBar_FasReport", 5, s.IspDK},     {"LinkBar_FasReport", 6, s.IspDostavka},
-        {"LinkBar_FasReport", 7, s.TabelVrem}, {"LinkBar_FasReport", 8, s.VestiLog},
+        {bars.zakPoBl, 3, s.VUchetUdal},  {bars.zakPoBl, 4, s.IspStopList && s.StopListBl == 1},
+        {bars.fasReport, 5, s.IspDK},     {bars.fasReport, 6, s.IspDostavka},
+        {bars.fasReport, 7, s.TabelVrem}, {bars.fasReport, 8, s.VestiLog},
     };
     for (const auto& i : items)
-        if (auto* bar = panel->findChild<QListWidget*>(QString::fromLatin1(i.bar)))
-            if (QListWidgetItem* item = bar->item(i.item))
+        if (i.bar)
+            if (QListWidgetItem* item = i.bar->item(i.item))
                 item->setHidden(!i.shown);
 }
 

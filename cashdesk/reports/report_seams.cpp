@@ -1,7 +1,6 @@
 #include "cashdesk/reports/report_seams.h"
 #include "core/storage/historyfile.h"
 
-#include "core/base/program_state.h"
 #include "cashdesk/cash/report_period.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
@@ -15,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-ReportPeriodSeams g_seams;
-KAVIO_PROGRAM_STATE_BY(g_seams, ResetReportSeams);
-
 void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& into) {
     const DialogExchange& d = TheDialogExchange();
     for (const auto& k : from) {
@@ -30,9 +26,6 @@ void CopyChecksOfPeriod(const OwnedList<AListKas>& from, OwnedList<AListKas>& in
 }
 } // namespace
 
-ReportPeriodSeams& ReportSeams() { return g_seams; }
-void ResetReportSeams() { g_seams = ReportPeriodSeams(); }
-
 void CopyChecksOfPeriodFromHistory() {
     Model& m = TheModel();
     FreeRecordList(m.ListKasPeriod);
@@ -43,22 +36,11 @@ void CopyChecksOfPeriodFromHistory() {
 }
 
 bool ChooseReportPeriodDialog() {
-    if (g_seams.showPeriodDialog)
-        return g_seams.showPeriodDialog();
     ShowPeriodDialog();
     return TheDialogExchange().DialogOk;
 }
 
 bool SelectReportPeriod(const PeriodChoice& choice) {
-    if (g_seams.selectReportPeriod)
-        return g_seams.selectReportPeriod(choice);
     return SelectReportPeriod(quint8(choice.askPeriod), quint8(choice.offerGrouping), quint8(choice.withLines),
                               choice.condition, quint8(choice.flagD), quint8(choice.flagE), quint8(choice.flagF));
-}
-
-void ReportCashDayPeriod() {
-    if (g_seams.chosenCashDayPeriod)
-        g_seams.chosenCashDayPeriod();
-    else
-        ChosenCashDayPeriod();
 }

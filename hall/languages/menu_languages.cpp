@@ -262,8 +262,7 @@ QComboBox* MenuLanguageSelector() { return g_selector; }
 
 void InstallMenuLanguages(TAForm1& form) {
     HallWidgets* hw = TheHallWidgets();
-    QWidget* row =
-        hw && hw->Panel_PanelBO ? hw->Panel_PanelBO->findChild<QWidget*>(QStringLiteral("HallSelectors")) : nullptr;
+    QWidget* row = hw ? hw->HallSelectors : nullptr;
     auto* combo = new QComboBox(row ? row : static_cast<QWidget*>(&form));
     combo->setObjectName(QStringLiteral("OfficeComboBox_MultiYzik"));
     combo->setIconSize(QSize(24, 16));

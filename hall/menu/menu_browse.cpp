@@ -722,7 +722,7 @@ void ApplyMenuPanelWidths(TAForm1* form) {
         return;
     const int types = std::max(80, TheSettings().CheckListBox1Width);
     const int dishes = std::max(80, TheSettings().ListBox2Width);
-    if (auto* ex1 = form->findChild<QSplitter*>(QStringLiteral("SplitterEx1")))
+    if (auto* ex1 = TheMenuWidgets() ? qobject_cast<QSplitter*>(TheMenuWidgets()->MenuEditorArea) : nullptr)
         ex1->setSizes({types, 100000});
     if (QSplitter* ex2 = TheHallWidgets() ? TheHallWidgets()->SplitterEx2 : nullptr) {
         ex2->setSizes({types, dishes});

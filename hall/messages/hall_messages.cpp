@@ -1,5 +1,6 @@
 #include "hall/messages/hall_messages.h"
 
+#include "core/base/program_state.h"
 #include "core/db/db_common.h"
 #include "core/db/db_connection.h"
 #include "core/db/message_db.h"
@@ -18,10 +19,14 @@
 #include "shell/messages.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include <exception>
 
 namespace {
+// The message items the hall made in the main window: OtprSoobKyh, OtprSoobBuhg.
+QPointer<QAction> g_items[2];
+KAVIO_PROGRAM_STATE(g_items, g_items[0] = nullptr; g_items[1] = nullptr);
 
 // Runs a sending action with the refresh timer off; its error is shown.
 template <class F>
@@ -141,19 +146,21 @@ void InstallHallMessageItems(TAForm1& form) {
         bool (*visible)();
     } items[] = {{"OtprSoobKyh", 362, &OtprSoobKyhClick, &KitchenTextItemVisible},
                  {"OtprSoobBuhg", 1003, &OtprSoobBuhgClick, &OfficeTextItemVisible}};
-    for (const auto& item : items) {
-        if (form.findChild<QAction*>(QString::fromLatin1(item.name)))
+    for (size_t i = 0; i < std::size(items); ++i) {
+        QPointer<QAction>& made = g_items[i];
+        if (made && made->parent() == &form)
             continue;
-        auto* action = new QAction(UiLine(item.captionLine), &form);
-        action->setObjectName(QString::fromLatin1(item.name));
-        action->setVisible(item.visible());
-        QObject::connect(action, &QAction::triggered, &form, [click = item.click] { click(); });
+        auto* action = new QAction(UiLine(items[i].captionLine), &form);
+        action->setObjectName(QString::fromLatin1(items[i].name));
+        action->setVisible(items[i].visible());
+        QObject::connect(action, &QAction::triggered, &form, [click = items[i].click] { click(); });
+        made = action;
     }
 }
 
 void ShowHallMessageItems(TAForm1& form) {
-    if (auto* a = form.findChild<QAction*>(QStringLiteral("OtprSoobKyh")))
+    if (QAction* a = g_items[0]; a && a->parent() == &form)
         a->setVisible(KitchenTextItemVisible());
-    if (auto* a = form.findChild<QAction*>(QStringLiteral("OtprSoobBuhg")))
+    if (QAction* a = g_items[1]; a && a->parent() == &form)
         a->setVisible(OfficeTextItemVisible());
 }

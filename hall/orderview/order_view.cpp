@@ -501,8 +501,7 @@ QStringList OrderViewModel::mimeTypes() const {
 bool OrderViewModel::canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const {
     if (TheSettings().WorkMode != WorkMode::Hall)
         return false;
-    const HallTestSeams& seams = HallSeamsForTest();
-    return seams.DishSelected ? seams.DishSelected() : SelectedMenuDish() != nullptr;
+    return SelectedMenuDish() != nullptr;
 }
 
 bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -512,9 +511,6 @@ bool OrderViewModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
     // The press of this drag added the dish already: one gesture, one portion.
     if (DishDragAddedOnPress(data))
         return false;
-    if (HallSeamsForTest().AddSelectedDishPaused)
-        HallSeamsForTest().AddSelectedDishPaused();
-    else
-        AddSelectedDishPaused(false);
+    AddSelectedDishPaused(false);
     return false; // the view's rows come from the model, never from the drop
 }

@@ -557,10 +557,7 @@ void ApplyTableHints() {
         if (TableButton* b = SchemeButton(i))
             b->clearTableHint();
     }
-    if (HallSeamsForTest().ReservationTick)
-        HallSeamsForTest().ReservationTick();
-    else
-        ReservationTick();
+    ReservationTick();
     for (int i = 0; i < shown; ++i) {
         AListStolK& t = *TheModel().ListStolK[size_t(i)];
         if (!t.Prim.isEmpty() && t.PrimT.isEmpty())

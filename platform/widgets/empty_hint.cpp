@@ -9,6 +9,8 @@
 namespace {
 
 constexpr const char* kHintName = "EmptyListHint";
+// The view's viewport keeps its hint under this property.
+constexpr const char* kHintProperty = "kavioEmptyHint";
 
 class EmptyHint : public QLabel {
 public:
@@ -25,6 +27,10 @@ public:
         view->viewport()->installEventFilter(this);
         connectModel();
         refresh();
+    }
+    ~EmptyHint() override {
+        if (QWidget* viewport = parentWidget())
+            viewport->setProperty(kHintProperty, QVariant());
     }
 
     void connectModel() {
@@ -63,15 +69,20 @@ private:
     std::function<QString()> text_;
 };
 
+// The hint attached to the view, or nullptr.
+QLabel* HintOf(const QAbstractItemView* view) {
+    return view ? qobject_cast<QLabel*>(view->viewport()->property(kHintProperty).value<QObject*>()) : nullptr;
+}
 } // namespace
 
 void AttachEmptyHint(QAbstractItemView* view, std::function<QString()> text) {
-    if (!view || view->viewport()->findChild<QLabel*>(QString::fromLatin1(kHintName)))
+    if (!view || HintOf(view))
         return;
-    new EmptyHint(view, std::move(text));
+    auto* hint = new EmptyHint(view, std::move(text));
+    view->viewport()->setProperty(kHintProperty, QVariant::fromValue(static_cast<QObject*>(hint)));
 }
 
 QString ShownEmptyHint(const QAbstractItemView* view) {
-    const auto* hint = view ? view->viewport()->findChild<QLabel*>(QString::fromLatin1(kHintName)) : nullptr;
+    const QLabel* hint = HintOf(view);
     return hint && !hint->isHidden() ? hint->text() : QString();
 }

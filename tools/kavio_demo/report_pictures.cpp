@@ -6,7 +6,6 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/day_close_report.h"
 #include "cashdesk/reports/report_layouts.h"
-#include "cashdesk/reports/report_seams.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "core/base/paths.h"
 #include "core/db/db_common.h"
@@ -14,6 +13,7 @@
 #include "core/model/model.h"
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
+#include "platform/dialogs/scripted_dialogs.h"
 #include "platform/report/report_export.h"
 #include "platform/report/report_print.h"
 #include "platform/report/report_texts.h"
@@ -21,9 +21,11 @@
 #include "shell/program_state.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -53,13 +55,13 @@ void AddStation(qint32 id, const char* name) {
     TheModel().ListKuh.push_back(std::move(k));
 }
 
-// A month of checks: 120 of three lines each, by three workers.
+// A month of checks in the history: 120 of three lines each, by three workers.
 void FillMonthOfChecks() {
     const char* workers[] = {"Анна", "Борис", "Вера"};
     const std::tuple<int, const char*, double, double, int, int> menu[] = {
         {1, "Борщ", 180, 70, 0, 1}, {2, "Салат Цезарь", 240, 90, 0, 2}, {3, "Стейк", 650, 300, 0, 1},
         {4, "Чай", 60, 10, 1, 0},   {5, "Вино", 350, 150, 1, 0},        {6, "Десерт", 200, 60, 0, 2}};
-    auto& list = TheModel().ListKasPeriod;
+    auto& list = TheModel().ListKasIstr;
     for (int i = 0; i < 120; ++i) {
         auto k = std::make_unique<AListKas>();
         k->Dat = T(2026, 3, 1 + i % 28, 11 + i % 11, (i * 7) % 60);
@@ -112,7 +114,6 @@ bool SaveReportPictures(const QString& folder) {
     RecordingPrintSink sink; // the reports "print" here and are rendered from it
     SetPrintSink(&sink);
     SetReportOutputToScreen([] { return false; });
-    const ReportPeriodSeams periods = ReportSeams();
     TheModel().RoleNames = {QStringLiteral("Кухня"), QStringLiteral("Бармен"), QStringLiteral("Официант"),
                             QStringLiteral("Кассир")};
     PrepareReportComponents();
@@ -128,8 +129,16 @@ bool SaveReportPictures(const QString& folder) {
     TheDialogExchange().PeriodStart = T(2026, 3, 1);
     TheDialogExchange().PeriodEnd = T(2026, 3, 31, 23, 59, 59);
     FillMonthOfChecks();
-    // The checks above are the period: no history is read and no period asked.
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    // Each report asks its period in the period dialog, which ends with OK
+    // on the month above.
+    ScriptedDialogService dialogs;
+    for (int i = 0; i < 3; ++i)
+        dialogs.dialogHandlers.push_back([](QDialog& dialog) {
+            if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button_OK")))
+                ok->click();
+            return dialog.result();
+        });
+    s.IstorZakz = true;
     TheDialogExchange().PeriodGrouping = 1;
     LinkBar_FasReportItems2Click();
     LinkBar_ZakPoBlItems1Click();
@@ -165,7 +174,6 @@ bool SaveReportPictures(const QString& folder) {
     for (size_t i = 0; i < sink.jobs.size() && i < 4; ++i)
         ok = SavePages(sink.jobs[i].report, out, QString::fromLatin1(names[i])) && ok;
 
-    ReportSeams() = periods;
     SetPrintSink(nullptr);
     SetReportOutputToScreen({});
     DestroyReportComponents();

@@ -5,9 +5,9 @@
 
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
-#include "cashdesk/reports/report_seams.h"
 #include "platform/report/report.h"
 #include "platform/report/report_print.h"
+#include "support/period_dialog.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -24,22 +24,12 @@ protected:
         TheSettings().PrinterOtchet = QStringLiteral("Reports");
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
-        ResetReportSeams();
-        ReportSeams().showPeriodDialog = [] {
-            TheDialogExchange().DialogOk = true;
-            return true;
-        };
-        // The period's checks are the ones the test puts in.
-        ReportSeams().selectReportPeriod = [this](const PeriodChoice& c) {
-            conditions << c.condition;
-            withLines << c.withLines;
-            TheDialogExchange().PeriodStart = 46000;
-            TheDialogExchange().PeriodEnd = 46031;
-            return false;
-        };
+        // The reports' period, days 46000 to 46031: the period dialog shows
+        // it, and its OK keeps it.
+        TheDialogExchange().PeriodStart = 46000;
+        TheDialogExchange().PeriodEnd = 46031;
     }
     void TearDown() override {
-        ResetReportSeams();
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
         DestroyReportComponents();
@@ -51,12 +41,13 @@ protected:
             v = v.mid(1, v.size() - 2);
         return v;
     }
-    // A closed check of the period with one line per (quantity, price).
+    // A closed check of the shift with one line per (quantity, price).
     AListKas& check(TDateTime when, const QString& code, quint8 discount, double service,
                     std::initializer_list<std::pair<double, double>> lines) {
         auto k = std::make_unique<AListKas>();
         k->Dat = when;
-        k->NChek = int(TheModel().ListKasPeriod.size()) + 1;
+        OwnedList<AListKas>& shift = TheSettings().IstorZakz ? TheModel().ListKasIstr : TheModel().ListKas;
+        k->NChek = int(shift.size()) + 1;
         k->Kod = code;
         k->Skidka = discount;
         k->Obsluz = service;
@@ -71,13 +62,11 @@ protected:
         }
         k->SumSkid = k->Summa * discount / 100.0;
         k->Sum_Itg = k->Summa - k->SumSkid + service;
-        TheModel().ListKasPeriod.push_back(std::move(k));
-        return *TheModel().ListKasPeriod.back();
+        shift.push_back(std::move(k));
+        return *shift.back();
     }
 
     RecordingPrintSink sink;
-    QStringList conditions;
-    QList<int> withLines;
 };
 
 TEST_F(CardReports, TheHolderListSumsTheHoldersAndAveragesTheirDiscount) {
@@ -178,9 +167,9 @@ TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {
     check(46003.25, QStringLiteral("77777"), 0, 0, {{0.5, 40}});
     check(46100, QStringLiteral("77777"), 0, 0, {{1, 1}}); // after the period
     pick(holders, 0);
+    AcceptPeriodDialogs(*dialogs);
     press("Button_OtchetDK");
-    EXPECT_EQ(conditions, QStringList{"STOL.IDKL>0"});
-    EXPECT_EQ(withLines, QList<int>{1});
+    EXPECT_EQ(dialogs->dialogs.count(QStringLiteral("AForm9")), 1);
     const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_DOUBLE_EQ(rows[0]->Kol, 3);
@@ -196,6 +185,7 @@ TEST_F(CardReports, AHoldersPurchasesComeFromItsChecksOfThePeriod) {
     EXPECT_EQ(Var(r, "kol"), "3.500");
     ASSERT_EQ(sink.jobs.size(), 1u);
     // A double click on a holder opens the same report.
+    AcceptPeriodDialogs(*dialogs);
     pick(holders, 1);
     emit holders->itemDoubleClicked(holders->topLevelItem(1), 0);
     EXPECT_EQ(sink.jobs.size(), 2u);
@@ -211,8 +201,12 @@ TEST_F(CardReports, TheReportsBarListsEveryCheckWithACard) {
     QListWidgetItem* item = bar->item(5); // "По Дисконтным Картам"
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->flags() & Qt::ItemIsEnabled);
+    AcceptPeriodDialogs(*dialogs);
     emit bar->itemClicked(item);
-    EXPECT_EQ(withLines, QList<int>{0});
+    // The period takes the checks with a card only, without their lines.
+    ASSERT_EQ(TheModel().ListKasPeriod.size(), 2u);
+    for (const auto& k : TheModel().ListKasPeriod)
+        EXPECT_TRUE(k->PLStol.empty()) << k->Kod.toStdString();
     const auto& rows = TheModel().ListOtch2;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0]->PokV[0].endsWith(QStringLiteral(" - 77777")));

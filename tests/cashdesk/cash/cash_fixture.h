@@ -4,7 +4,6 @@
 #include "cashdesk/report_test_base.h"
 
 #include "cashdesk/cash/closed_checks.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/printing/check_printing.h"
 #include "core/base/clock.h"
 #include "core/model/exchange.h"

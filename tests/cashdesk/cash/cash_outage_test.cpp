@@ -6,7 +6,6 @@
 
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cash/day_close_dialog.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_links.h"

@@ -1,24 +1,35 @@
 // The cash-day close in local mode: the bans, the paid-in reminder, the
-// dialog's validation, what the files hold afterwards, the report seam, the
-// mail, and a close interrupted at each of its steps.
+// dialog's validation, what the files hold afterwards, the close's report and
+// workbook, the mail, and a close interrupted at each of its steps.
 #include "cash_fixture.h"
 
 #include "cashdesk/cash/day_close.h"
 #include "cashdesk/cash/day_close_dialog.h"
 #include "cashdesk/cash/cash_page.h"
+#include "cashdesk/reports/day_close_report.h"
+#include "cashdesk/reports/report_rows.h"
+#include "cashdesk/reports/report_seams.h"
 #include "cashdesk/reports/sales_reports.h"
+#include "core/model/records_ops.h"
+#include "core/text/ui_line_ids.h"
+#include "core/text/ui_text.h"
 #include "core/settings/money.h"
 #include "core/storage/historyfile.h"
 #include "core/storage/statefile.h"
 #include "core/text/dates.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "platform/devices/recording_device.h"
+#include "platform/desktop/special_folders.h"
 #include "platform/mail/mail_sender.h"
+#include "support/documents_home.h"
+#include "support/workbook_reader.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <array>
@@ -44,18 +55,7 @@ protected:
         CashTest::SetUp();
         TheSettings().IstorZakz = true;
         SetMailTransport(&mail);
-        DayCloseSeamsForTest().printReport = [this](const AListZDen& z) { reported.push_back(z); };
-        DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen& z, bool first) {
-            reported.push_back(z);
-            firsts.push_back(first);
-            if (!saveWorkbook)
-                return QString();
-            const QString path = dir.filePath(QStringLiteral("close.xlsx"));
-            QFile f(path);
-            f.open(QIODevice::WriteOnly);
-            f.write("PK");
-            return path;
-        };
+        ASSERT_TRUE(home.isValid());
     }
     void TearDown() override {
         SetMailTransport(nullptr);
@@ -84,10 +84,51 @@ protected:
 
     qint32 today() const { return qint32(std::floor(now)); }
 
+    // The folder of the workbooks the closes save, and the workbooks in it.
+    QString workbookFolder() const { return home.path() + QStringLiteral("/Documents/") + DocumentsFolderName(); }
+    QStringList workbooks() const {
+        QStringList out;
+        for (const QString& name : QDir(workbookFolder()).entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            out << workbookFolder() + QLatin1Char('/') + name;
+        return out;
+    }
+    // Every text cell of a saved workbook.
+    static QStringList WorkbookTexts(const QString& path) {
+        QString error;
+        const QJsonObject sheet = ReadWorkbook(path, &error);
+        EXPECT_FALSE(sheet.isEmpty()) << error.toStdString();
+        QStringList out;
+        const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            out << it.value().toObject()[QStringLiteral("value")].toVariant().toString();
+        return out;
+    }
+    // The day-close reports printed through the report template.
+    std::vector<const RecordingPrintSink::Job*> closeReports() const {
+        std::vector<const RecordingPrintSink::Job*> out;
+        for (const auto& j : sink.jobs)
+            if (j.job.reportName == UiLine(UiLineId::BalanceReport))
+                out.push_back(&j);
+        return out;
+    }
+    // The closes that produced their report: printed or saved as a workbook.
+    size_t closesReported() const { return closeReports().size() + size_t(workbooks().size()); }
+    // The documents folder cannot be made (a file stands in its place), so no
+    // workbook can be saved; `blocked` false takes the file away again.
+    void BlockWorkbooks(bool blocked) {
+        QDir(workbookFolder()).removeRecursively();
+        QDir(home.path()).rmdir(QStringLiteral("Documents"));
+        QFile::remove(home.path() + QStringLiteral("/Documents"));
+        if (blocked) {
+            QFile blocker(home.path() + QStringLiteral("/Documents"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        }
+    }
+
     RecordingMail mail;
-    std::vector<AListZDen> reported;
-    std::vector<bool> firsts;
-    bool saveWorkbook = true;
+    DocumentsHome home;
 };
 
 TEST_F(DayCloseTest, PaidInReminderWithYesAndNo) {
@@ -136,10 +177,14 @@ TEST_F(DayCloseTest, ACloseIsStoredAndTheShiftStartsAfresh) {
     Zakrit_KassaClick();
     ASSERT_EQ(TheModel().ListZDen.size(), 1u);
     EXPECT_EQ(TheModel().NomCheta, 0);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_TRUE(firsts[0]);
-    EXPECT_EQ(reported[0].Smena, 2);
-    EXPECT_EQ(reported[0].Zakril, QStringLiteral("Ольга"));
+    // The close's workbook, saved under the name of a first close of its
+    // shift, names the worker who closed.
+    const QStringList saved = workbooks();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(QFileInfo(saved[0]).fileName(), DayCloseWorkbookName(*TheModel().ListZDen[0], true));
+    EXPECT_TRUE(DayCloseWorkbookName(*TheModel().ListZDen[0], true).endsWith(QStringLiteral("№2.xlsx")))
+        << DayCloseWorkbookName(*TheModel().ListZDen[0], true).toStdString();
+    EXPECT_TRUE(WorkbookTexts(saved[0]).join(QLatin1Char('|')).contains(QStringLiteral("Ольга")));
 
     // What the files hold: the close in the history, an empty shift in the
     // state file.
@@ -170,12 +215,6 @@ TEST_F(DayCloseTest, AFirstCloseCoversTheChecksOfEarlierDays) {
     m.ListKas.push_back(Check(1, now - 1.5, {{2, 150, 0}}, 0, 0, 300));
     m.ListKas.push_back(Check(2, now - 0.01, {{1, 50, 0, false, 0, 2}}, 0, 0, 50));
     TheSettings().ZK2 = true;
-    double reportSum = -1;
-    DayCloseSeamsForTest().printReport = [&](const AListZDen& z) {
-        reported.push_back(z);
-        BuildDishSalesTotals(true);
-        reportSum = ReportTotals().sum;
-    };
     TAForm1 form;
     BuildCashClosePage(form);
     auto* button = form.findChild<QAbstractButton*>(QStringLiteral("Zakrit_Kassa"));
@@ -188,8 +227,15 @@ TEST_F(DayCloseTest, AFirstCloseCoversTheChecksOfEarlierDays) {
     EXPECT_EQ(z.Chekov, 2);
     EXPECT_DOUBLE_EQ(z.Summa, 350);
     EXPECT_LE(z.VremNach, now - 1.5);
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_DOUBLE_EQ(reportSum, z.Summa);
+    // The printed report carries both checks: 2 x 150 of the day before and 50.
+    const auto reports = closeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(workbooks().isEmpty());
+    const QStringList texts = reports[0]->textList();
+    const qsizetype kitchen = texts.indexOf(QStringLiteral("Кухня"));
+    ASSERT_GE(kitchen, 0) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts.mid(kitchen, 3), (QStringList{"Кухня", "3", "350.00"}));
+    EXPECT_EQ(texts.mid(texts.size() - 6), (QStringList{"Блюдо", "2", "300.00", "Блюдо", "1", "50.00"}));
 }
 
 // The day close counts each line at its amount as the check counts it, so
@@ -202,14 +248,16 @@ TEST_F(DayCloseTest, TheRoleTotalsOfACloseAreThoseOfTheReportsOfItsChecks) {
     m.ListKas.push_back(Check(1, now - 0.3, {{3, 40.25, 1}, {1, 24.15, 0}, {1, 50.15, 1}, {2, 27.48, 0}}, 10));
     m.ListKas.push_back(Check(2, now - 0.2, {{1, 12.35, 1}, {1, 12.35, 0}, {5, 0.77, 0}}, 3));
     TheSettings().ZK2 = true;
+    // The workers' report of the same checks, by role.
     std::array<double, 4> workers{};
-    DayCloseSeamsForTest().printReport = [&](const AListZDen& z) {
-        reported.push_back(z);
-        BuildWorkerTotals();
-        for (const auto& row : TheModel().ListOtch2)
-            for (size_t r = 0; r < 4; ++r)
-                workers[r] = RoundMoney(workers[r] + row->Otv[r]);
-    };
+    TheDialogExchange().PeriodStart = now - 1;
+    TheDialogExchange().PeriodEnd = now;
+    CopyChecksOfPeriodFromHistory();
+    BuildWorkerTotals();
+    for (const auto& row : TheModel().ListOtch2)
+        for (size_t r = 0; r < 4; ++r)
+            workers[r] = RoundMoney(workers[r] + row->Otv[r]);
+    FreeRecordList(m.ListKasPeriod);
     double checks = 0;
     for (const auto& k : m.ListKas)
         checks = RoundMoney(checks + CheckLinesTotal(k->PLStol, k->Skidka));
@@ -225,6 +273,7 @@ TEST_F(DayCloseTest, TheRoleTotalsOfACloseAreThoseOfTheReportsOfItsChecks) {
     EXPECT_DOUBLE_EQ(z.CeniB, workers[1]);
     EXPECT_DOUBLE_EQ(RoundMoney(z.CeniK + z.CeniB), checks);
     EXPECT_DOUBLE_EQ(z.Summa, checks);
+    EXPECT_EQ(closeReports().size(), 1u);
 }
 
 TEST_F(DayCloseTest, TheBansAndTheDialogsValidation) {
@@ -290,15 +339,15 @@ TEST_F(DayCloseTest, TheMailCarriesOnlyTheWorkbookOfThisClose) {
     for (const Case& c : cases) {
         ResetModel();
         QFile::remove(HistoryFilePath());
-        QFile::remove(dir.filePath(QStringLiteral("close.xlsx")));
+        BlockWorkbooks(!c.saved);
         ShiftOfTwoChecksAndMovements();
         s.OtchMail = QString::fromUtf8(c.address);
-        saveWorkbook = c.saved;
         mail.messages.clear();
         dialogs.answers = {MsgAnswer::Yes};
         AnswerDialog(QStringLiteral("Ольга"), today(), 1);
         Zakrit_KassaClick();
         ASSERT_EQ(TheModel().ListZDen.size(), 1u) << c.address;
+        EXPECT_EQ(workbooks().size(), c.saved ? 1 : 0) << c.address;
         EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.address;
     }
     // The body has CRLF line breaks.
@@ -318,7 +367,7 @@ TEST_F(DayCloseTest, AFailedStoreKeepsTheShiftAndTheCloseCanBeRepeated) {
     Zakrit_KassaClick();
     EXPECT_TRUE(TheModel().ListZDen.empty());
     EXPECT_EQ(TheModel().ListKas.size(), 4u);
-    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(closesReported(), 0u);
 
     QDir(HistoryFilePath()).removeRecursively();
     dialogs.answers = {MsgAnswer::Yes};
@@ -392,9 +441,9 @@ TEST_F(DayCloseTest, ARegisterErrorEndsTheCloseOnlyAfterItIsRecorded) {
         Zakrit_KassaClick();
         ASSERT_EQ(TheModel().ListZDen.size(), 1u);
         EXPECT_TRUE(TheModel().ListKas.empty());
-        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(closesReported(), 1u);
         EXPECT_EQ(mail.messages.size(), c.mailed ? 1 : 0) << c.driverGone;
-        reported.clear();
+        QDir(workbookFolder()).removeRecursively();
         // A restart after the register failed counts nothing of that shift again.
         ResetModel();
         LoadStateFile();

@@ -3,11 +3,11 @@
 // window never holds for a call's bound, and once the server answers again
 // the same tap does its work.
 #include "proxied_cash_desk.h"
+#include "support/documents_home.h"
 #include "support/hung_server_bound.h"
 #include "support/refresh_pass.h"
 
 #include "cashdesk/cash/day_close_dialog.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/devices/device_drivers.h"
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
@@ -53,7 +53,7 @@ public:
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
         s.PrinterOtchet = QStringLiteral("Reports");
-        DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
+        ASSERT_TRUE(home.isValid()); // the close's workbook is saved there
         // A check of the shift: 250 in cash.
         Sql("insert into STOL (ID_ZAV, COMP, NOM, ZAK, NCHET, KLIENT, DAT_SOZD, DAT_IZM, DAT_OPL, SUMMA, SUM_ITOGO, "
             "NAL) values (1, 1, 2, 0, 7, 1, " +
@@ -79,6 +79,7 @@ public:
     }
 
     RecordingPrintSink sink;
+    DocumentsHome home;
 };
 
 TEST_F(HungServerCash, ATapOpensTheWaitAndDoesItsWorkOnceTheServerAnswers) {

@@ -6,13 +6,13 @@
 #include "cashdesk/cash/closed_checks.h"
 #include "cashdesk/cash/day_close.h"
 #include "cashdesk/cash/day_close_dialog.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "cashdesk/cash/goods_return.h"
 #include "core/db/cash_db.h"
 #include "core/db/network_start.h"
 #include "core/model/exchange.h"
 #include "core/storage/storage_hooks.h"
 #include "core/text/dates.h"
+#include "core/text/ui_line_ids.h"
 #include "core/text/ui_text.h"
 #include "platform/dialogs/scripted_dialogs.h"
 #include "platform/report/report_print.h"
@@ -36,10 +36,7 @@ protected:
         TheSettings().NapomPerdZD = false;
         TheSettings().Pok_Predupr = false;
         TheSettings().COb = false;
-        DayCloseSeamsForTest().exportWorkbook = [this](const AListZDen&, bool) {
-            reportChecks.push_back(int(TheModel().ListKasPeriod.size()));
-            return QString();
-        };
+        TheSettings().ZK2 = true; // the close's report is printed through its template
         sink.printers = {QStringLiteral("Reports")};
         SetPrintSink(&sink);
         SetReportOutputToScreen([] { return false; });
@@ -87,7 +84,14 @@ protected:
 
     ScriptedDialogService dialogs;
     RecordingPrintSink sink;
-    std::vector<int> reportChecks;
+    // The texts of each day-close report printed.
+    std::vector<QStringList> closeReports() const {
+        std::vector<QStringList> out;
+        for (const auto& j : sink.jobs)
+            if (j.job.reportName == UiLine(UiLineId::BalanceReport))
+                out.push_back(j.textList());
+        return out;
+    }
     TDateTime now = 0;
 };
 
@@ -123,7 +127,11 @@ TEST_F(NetworkClose, EachWorkstationCountsItsOwnChecksAndCash) {
     EXPECT_EQ(Row(1, "CHEKVNES"), QStringLiteral("1"));
     EXPECT_EQ(Row(1, "VNESENDN"), QStringLiteral("500"));
     EXPECT_EQ(Row(1, "ZAKRIL"), QStringLiteral("Ольга"));
-    ASSERT_EQ(reportChecks, std::vector<int>{2});
+    // The report lists this workstation's two checks' dishes, not the other's.
+    const auto reports = closeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].mid(reports[0].size() - 3), (QStringList{"Суп", "2", "350.00"}))
+        << reports[0].join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(TheModel().ListZDen.size(), 1u);
     EXPECT_EQ(QString::number(TheModel().ListZDen[0]->ID), One("select max(ID) from ZAKDEN", "MAX"));
 

@@ -27,9 +27,9 @@
 #include "support/second_workstation.h"
 #include "cashdesk/cash/cash_page.h"
 #include "cashdesk/cash/day_close_dialog.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "core/settings/money.h"
 #include "core/text/dates.h"
+#include "support/documents_home.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -286,8 +286,9 @@ void PendingPaidAtTheClose::PayWhileTheServerIsGoneThenClose(AtTheClose atClose)
     s.IspSposOpl = false;
     s.Pok_Predupr = false;
     TheModel().CurZakaz->Kod.clear();
-    DayCloseSeamsForTest().exportWorkbook = [](const AListZDen&, bool) { return QString(); };
-    DayCloseSeamsForTest().printReport = [](const AListZDen&) {};
+    // The closes save their workbooks in a home folder of the test's own.
+    DocumentsHome home;
+    ASSERT_TRUE(home.isValid());
     // Another check of the shift that the server holds paid.
     PaidCheck other;
     other.nchet = 5;

@@ -46,12 +46,6 @@ struct MediumLink {
     void click() { emit item->listWidget()->itemClicked(item); }
 };
 
-// The checks of the period list become those of the history file.
-void ChecksToHistory() {
-    for (auto& k : TheModel().ListKasPeriod)
-        TheModel().ListKasIstr.push_back(std::move(k));
-    TheModel().ListKasPeriod.clear();
-}
 } // namespace
 
 TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
@@ -111,6 +105,20 @@ TEST_F(ReportsTest, ShortCloseOneLinePerClose) {
     EXPECT_EQ(sink.jobs.size(), 1u);
 }
 
+// A period chosen as dates: "Краткий" runs from the first date's midnight to
+// the close of the last date's close, which came after midnight.
+TEST_F(ReportsTest, ShortCloseRunsToTheCloseTimeOfTheChosenDate) {
+    Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
+    Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 3, 1), 2000);
+    Period(T(2026, 3, 2), T(2026, 3, 2));
+    AcceptPeriod();
+    LinkBar_KasItems2Click();
+    ASSERT_EQ(sink.jobs.size(), 1u) << messages().join(u'|').toStdString();
+    const QStringList texts = sink.jobs[0].textList();
+    EXPECT_TRUE(texts.contains("02.03.2026  00:00:00 - 03.03.2026  01:00:00")) << texts.join(u'|').toStdString();
+    EXPECT_EQ(Names(TheModel().ListOtch), QStringList{"02.03.2026 №1"});
+}
+
 TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     TheSettings().IspDanBO = true;
     Close(T(2026, 3, 1), 1, T(2026, 3, 1, 10), T(2026, 3, 1, 23), 1000);
@@ -137,7 +145,7 @@ TEST_F(ReportsTest, MediumCloseListsEachCloseWithItsChecks) {
     EXPECT_EQ(d[2]->PokV[6], "250.00");
     EXPECT_DOUBLE_EQ(CashTotalsOfReport().sum, 1000);
 
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    ChecksOfThePeriodFromTheHistory();
     LinkBar_KasItems4Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     // Each close's checks come under it, and the close without checks shows none.
@@ -158,9 +166,8 @@ TEST_F(ReportsTest, MediumCloseListsTheChecksOfItsCloseAfterMidnight) {
     Close(T(2026, 3, 5), 1, T(2026, 3, 5, 10), T(2026, 3, 6, 2), 150);
     for (auto [when, total] : {std::pair{T(2026, 3, 5, 20), 100.0}, std::pair{T(2026, 3, 6, 1), 50.0}})
         Check(when, 1, int(total), total);
-    ChecksToHistory();
     Period(T(2026, 3, 5), T(2026, 3, 5, 23, 59));
-    AcceptPeriod();
+    ChecksOfThePeriodFromTheHistory();
     medium.click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     ASSERT_EQ(TheModel().ListOtch2.size(), 1u);
@@ -180,9 +187,8 @@ TEST_F(ReportsTest, MediumCloseOverCashDaysKeepsToTheDaysChosen) {
     Close(T(2026, 4, 1), 1, T(2026, 4, 1, 10), T(2026, 4, 1, 22), 70);
     for (auto when : {T(2026, 3, 30, 12), T(2026, 3, 31, 12), T(2026, 4, 1, 12)})
         Check(when, 1, 1, when < T(2026, 4, 1) ? 100 : 70);
-    ChecksToHistory();
     Period(T(2026, 3, 30, 10), T(2026, 3, 31, 23, 59));
-    AcceptPeriod(1, [](QDialog& dialog) {
+    ChecksOfThePeriodFromTheHistory(1, [](QDialog& dialog) {
         auto* cashDays = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox_TD4"));
         ASSERT_NE(cashDays, nullptr);
         cashDays->click();

@@ -13,6 +13,7 @@
 #include "platform/spreadsheet/sheet_viewer.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "shell/lang/program_texts.h"
+#include "support/documents_home.h"
 #include "support/workbook_reader.h"
 
 #include <QDir>
@@ -47,29 +48,13 @@ class DayCloseTest : public ReportsTest {
 protected:
     void SetUp() override {
         ReportsTest::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            saved.append({name, qgetenv(name)});
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-        QDir(home.path()).mkpath(".config");
-        QDir(home.path()).mkpath("Documents");
-        QFile dirs(home.path() + "/.config/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-        dirs.close();
+        ASSERT_TRUE(home.isValid());
         SetSheetViewer(&viewer);
         ReportFontName() = QStringLiteral("DejaVu Sans");
         TheSettings().Name_Zavd = QStringLiteral("Кафе «Ромашка»");
     }
     void TearDown() override {
         SetSheetViewer(nullptr);
-        for (const auto& [name, value] : saved) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
         ReportsTest::TearDown();
     }
     static AListZDen Close() {
@@ -99,8 +84,7 @@ protected:
         return sheet;
     }
 
-    QTemporaryDir home;
-    QList<QPair<const char*, QByteArray>> saved;
+    DocumentsHome home;
     RecordingViewer viewer;
 };
 } // namespace

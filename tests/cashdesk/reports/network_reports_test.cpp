@@ -11,7 +11,6 @@
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/cash_close_reports.h"
 #include "cashdesk/reports/report_links.h"
-#include "cashdesk/reports/report_seams.h"
 #include "cashdesk/reports/sales_reports.h"
 #include "core/db/cash_db.h"
 #include "core/db/network_start.h"
@@ -49,7 +48,6 @@ protected:
     void SetUpDatabase() override {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         StartRussianDbSession();
-        ResetReportSeams();
         DestroyReportComponents();
         CreateReportComponents();
         sink.printers = {QStringLiteral("Reports")};
@@ -87,7 +85,6 @@ protected:
     void TearDown() override {
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
-        ResetReportSeams();
         DestroyReportComponents();
         SetUiLineProvider({});
         QLocale::setDefault(QLocale::c());

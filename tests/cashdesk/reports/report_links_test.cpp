@@ -35,7 +35,7 @@ TEST_F(ReportsTest, LinkBarsRunTheirReports) {
 
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     Check(T(2026, 3, 5, 12), 1, 1, 100);
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    ChecksOfThePeriodFromTheHistory();
     emit history->itemClicked(history->item(0)); // the group's caption does nothing
     EXPECT_TRUE(sink.jobs.empty());
     emit history->itemClicked(history->item(1));
@@ -73,7 +73,6 @@ TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
     TAForm1 form;
     BuildReportLinkBars(form);
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
     const char* workers[] = {"Анна", "Борис", "Вера"};
     std::mt19937 random(33);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -110,6 +109,7 @@ TEST_F(ReportsTest, ReportTotalsAreTheSumsOfTheChecksTheyCover) {
                 emit list->itemClicked(list->item(i));
     };
 
+    ChecksOfThePeriodFromTheHistory(2);
     click("LinkBar_FasReport", 373);
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(Var(TheReportComponents().frxReport_Rabotn, "aa"), RoundMoneyDotText(total));
@@ -135,7 +135,6 @@ TEST_F(ReportsTest, TheCardChecksReportCountsItemsAsQuantities) {
     ASSERT_NE(history, nullptr);
     const QList<QListWidgetItem*> item = history->findItems(UiLine(881), Qt::MatchExactly);
     ASSERT_EQ(item.size(), 1);
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     const struct {
         quint8 rounding;
@@ -144,12 +143,14 @@ TEST_F(ReportsTest, TheCardChecksReportCountsItemsAsQuantities) {
     } cases[] = {{1, 0.125, 0.25, "0.375"}, {3, 1.5, 2.25, "3.750"}};
     for (const auto& c : cases) {
         FreeRecordList(TheModel().ListKasPeriod);
+        FreeRecordList(TheModel().ListKasIstr);
         TheSettings().RoundingMode = c.rounding;
         for (double kol : {c.first, c.second}) {
             AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 100);
             k.Kod = QStringLiteral("77777");
             k.KolBl = kol;
         }
+        ChecksOfThePeriodFromTheHistory();
         emit history->itemClicked(item[0]);
         EXPECT_EQ(Var(TheReportComponents().frxReport_Obs, "kol"), QString::fromLatin1(c.kol)) << int(c.rounding);
     }

@@ -1,16 +1,19 @@
 #pragma once
-// The reports fixture: the shared report fixture under a Russian locale with
-// the report seams reset (the reports choose their periods in the cash
-// desk's own period dialog, which a test answers with AcceptPeriod), and helpers that put checks, lines and day closes
-// into the model.
+// The reports fixture: the shared report fixture under a Russian locale (the
+// reports choose their periods in the cash desk's own period dialog, which a
+// test answers with AcceptPeriod), and helpers that put checks, lines and day
+// closes into the model.
 #include "cashdesk/report_test_base.h"
 
 #include "cashdesk/reports/report_layouts.h"
 #include "cashdesk/reports/report_seams.h"
 #include "core/model/exchange.h"
 #include "core/model/model.h"
+#include "core/model/records_ops.h"
+#include "core/settings/settings.h"
 #include "core/text/ui_text.h"
 #include "platform/report/report.h"
+#include "support/period_dialog.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -43,15 +46,19 @@ protected:
     // period shown (the test's, to the minute); `choose` may first set the
     // dialog's boxes.
     void AcceptPeriod(int times = 1, const std::function<void(QDialog&)>& choose = {}) {
-        for (int i = 0; i < times; ++i)
-            dialogs.dialogHandlers.push_back([choose](QDialog& dialog) {
-                EXPECT_EQ(dialog.objectName(), "AForm9");
-                if (choose)
-                    choose(dialog);
-                if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button_OK")))
-                    ok->click();
-                return dialog.result();
-            });
+        AcceptPeriodDialogs(dialogs, times, choose);
+    }
+    // The checks the test put in ListKasPeriod become the shift's (or the
+    // history's, as the settings keep it), where the next `times` reports find
+    // them through the period dialog, ended with OK on the test's period
+    // (`choose` as in AcceptPeriod).
+    void ChecksOfThePeriodFromTheHistory(int times = 1, const std::function<void(QDialog&)>& choose = {}) {
+        Model& m = TheModel();
+        OwnedList<AListKas>& kept = TheSettings().IstorZakz ? m.ListKasIstr : m.ListKas;
+        for (auto& k : m.ListKasPeriod)
+            kept.push_back(std::move(k));
+        m.ListKasPeriod.clear();
+        AcceptPeriod(times, choose);
     }
 
     // A check of ListKasPeriod (table index, check number, total).

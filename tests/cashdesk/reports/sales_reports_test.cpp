@@ -248,7 +248,7 @@ TEST_F(ReportsTest, DishTotalsWithProfit) {
     EXPECT_EQ(ds.value(QStringLiteral("p1")).toString(), "");
 
     // The launcher sorts by profit when there is one and prints.
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    ChecksOfThePeriodFromTheHistory();
     LinkBar_ZakPoBlItems1Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(sink.jobs[0].job.reportName, kDishes);
@@ -278,7 +278,7 @@ TEST_F(ReportsTest, ResponsibleGroupsByRoleAndStation) {
     EXPECT_EQ(Names(TheModel().ListOtch2), (QStringList{"Суп", "Стейк", "Салат", "Рыба", "Вино"}));
 
     // The printed report lists each group's dishes under it and nothing twice.
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    ChecksOfThePeriodFromTheHistory();
     LinkBar_ZakPoBlItems2Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     QStringList order;
@@ -299,7 +299,7 @@ TEST_F(ReportsTest, TheWorkersReportPutsTheDiscountedRoleSumsOnTheirRow) {
     k.Skidka = 20;
     Line(k, 1, "Суп", 1, 100, 0, 0);
     Line(k, 2, "Вино", 2, 50, 0, 1);
-    ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+    ChecksOfThePeriodFromTheHistory();
     LinkBar_FasReportItems6Click();
     ASSERT_EQ(sink.jobs.size(), 1u);
     const auto cell = [&](int row, int column) {
@@ -356,18 +356,13 @@ TEST_F(ReportsTest, AnEmptyPeriodShowsTheLineAndNoReport) {
     Period(T(2026, 3, 1), T(2026, 3, 31, 23, 59, 59));
     Check(T(2026, 4, 2, 12), 1, 1, 100);
     using Launcher = void (*)();
-    for (Launcher l : {LinkBar_ZakPoBlItems1Click, LinkBar_ZakPoBlItems2Click, LinkBar_FasReportItems6Click}) {
+    for (Launcher l : {LinkBar_ZakPoBlItems1Click, LinkBar_ZakPoBlItems2Click, LinkBar_FasReportItems6Click,
+                       LinkBar_FasReportItems1Click}) {
         dialogs.messages.clear();
-        ReportSeams().selectReportPeriod = [](const PeriodChoice&) { return false; };
+        ChecksOfThePeriodFromTheHistory();
         l();
         EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSalesInPeriod)});
     }
-    // The period module finds nothing in the history either.
-    ResetReportSeams();
-    dialogs.messages.clear();
-    AcceptPeriod();
-    LinkBar_FasReportItems1Click();
-    EXPECT_EQ(messages(), QStringList{UiLine(UiLineId::NoSalesInPeriod)});
     EXPECT_TRUE(sink.jobs.empty());
 }
 

@@ -23,11 +23,6 @@ namespace {
 
 class TimesheetReport : public ReportsTest {
 protected:
-    void SetUp() override {
-        ReportsTest::SetUp();
-        ResetReportSeams();
-    }
-
     static void Entry(const char* name, TDateTime in, TDateTime out) {
         auto e = std::make_unique<AListTabelVrem>();
         e->Naim_OB = QString::fromUtf8(name);

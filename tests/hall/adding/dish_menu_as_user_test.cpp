@@ -1,14 +1,18 @@
 // The dish list's pop-up menu as a waiter uses it: a click on a dish, a right
 // click that opens the menu, and a click on "Добавить в заказ".
 #include "hall/adding/menu_fixture.h"
+#include "hall/orderview/order_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -69,6 +73,31 @@ TEST_F(DishMenuAsUser, AddingFromTheDishListsMenuAddsTheClickedDish) {
     addFromMenu(0, "DobZakz");
     EXPECT_EQ(lines().size(), 2u);
     EXPECT_DOUBLE_EQ(lines()[1]->Kol, 1);
+}
+
+// A dish dragged from the dish list and dropped on the order view joins the
+// order; the order view takes no drop without a dish, nor outside the hall.
+TEST_F(DishMenuAsUser, ADishDroppedOnTheOrderViewJoinsTheOrder) {
+    QListWidget* list = TheMenuWidgets()->ListBox2;
+    OrderViewModel* view = TheHallWidgets()->ListView3Model;
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentRow(-1);
+    QMimeData nothing;
+    EXPECT_FALSE(view->canDropMimeData(&nothing, Qt::CopyAction, -1, -1, {}));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(list->currentRow(), 1);
+    ASSERT_TRUE(lines().empty()) << "a click only selects";
+    const std::unique_ptr<QMimeData> drag(list->model()->mimeData({list->model()->index(1, 0)}));
+    ASSERT_TRUE(drag);
+    ASSERT_TRUE(view->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, {}));
+    view->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, {});
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0]->ID, 12); // Солянка
+    EXPECT_DOUBLE_EQ(lines()[0]->Kol, 1);
+
+    TheSettings().WorkMode = 3;
+    EXPECT_FALSE(view->canDropMimeData(drag.get(), Qt::CopyAction, -1, -1, {}));
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "admin/settings/settings_page.h"
 #include "shell/main_window.h"
 
-#include <QMimeData>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -303,22 +301,6 @@ TEST_F(OrderView, TotalRowFont) {
     EXPECT_EQ(f.pointSize(), 16);
     EXPECT_TRUE(f.bold());
     EXPECT_FALSE(w().ListView3Model->index(0, 4).data(Qt::FontRole).isValid());
-}
-
-TEST_F(OrderView, DropsFromTheDishListOnlyInTheHallWithADish) {
-    int added = 0;
-    bool selected = false;
-    HallSeamsForTest().DishSelected = [&] { return selected; };
-    HallSeamsForTest().AddSelectedDishPaused = [&] { ++added; };
-    QMimeData mime;
-    TheSettings().WorkMode = 1;
-    EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
-    selected = true;
-    EXPECT_TRUE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
-    w().ListView3Model->dropMimeData(&mime, Qt::CopyAction, -1, -1, {});
-    EXPECT_EQ(added, 1);
-    TheSettings().WorkMode = 3;
-    EXPECT_FALSE(w().ListView3Model->canDropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
 }
 
 namespace {

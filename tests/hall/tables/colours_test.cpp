@@ -1,5 +1,8 @@
 #include "hall/tables/hall_fixture.h"
 
+#include "core/base/clock.h"
+#include "core/text/ui_line_ids.h"
+#include "core/text/ui_text.h"
 #include "hall/tables/table_buttons.h"
 
 #include <QLabel>
@@ -204,26 +207,36 @@ TEST_F(ButtonColours, OwnDrawingWithTableColourAndReducedFont) {
 }
 
 TEST_F(ButtonColours, HintsCarryNoteAndReservation) {
-    int reservationChecks = 0;
-    HallSeamsForTest().ReservationTick = [&] {
-        ++reservationChecks;
-        table(1).PrimV = "19:00";
-        table(1).PrimT = "15.12.2026 19:00";
-        table(3).PrimV = "20:00"; // a reservation without a note
-        table(3).PrimT = "15.12.2026 20:00";
-    };
+    // Tonight's reservations of tables 1 and 3 at 19:00, a quarter of an hour
+    // ahead: the hall's own reservation check marks both tables.
+    constexpr TDateTime day = 46371; // 15.12.2026
+    ScopedClock clock;
+    clock.set(day + 18.75 / 24);
+    TheSettings().IspBronStol = true;
+    TheSettings().PredBron = 30;
+    for (const auto& [id, stol] : {std::pair{11, 1}, std::pair{13, 3}}) {
+        auto b = std::make_unique<AListBron>();
+        b->ID = id;
+        b->Stol = stol;
+        b->DatVrem = day + 19.0 / 24;
+        b->Prodolz = 2;
+        b->KGost = 4;
+        TheModel().ListBron.push_back(std::move(b));
+    }
     table(0).Prim = "у окна";
     table(1).Prim = "VIP";
     w().TableButtonsN[4]->setEnabled(false);
     table(4).Prim = "скрыт";
     ApplyTableHints();
-    EXPECT_EQ(reservationChecks, 1);
+    EXPECT_EQ(table(1).ID_Bron, 11);
+    EXPECT_EQ(table(3).ID_Bron, 13);
+    EXPECT_TRUE(table(1).PrimV.startsWith(UiLine(UiLineId::Duration) + ": 2")) << table(1).PrimV.toStdString();
     EXPECT_EQ(table(0).PrimT, "Примечание");
     EXPECT_EQ(w().TableButtonsN[0]->hintText(), "у окна");
     EXPECT_TRUE(w().TableButtonsN[0]->hintShown());
-    EXPECT_EQ(w().TableButtonsS[1]->hintTitle(), "15.12.2026 19:00");
-    EXPECT_EQ(w().TableButtonsS[1]->hintText(), "VIP\r\r19:00");
-    EXPECT_EQ(w().TableButtonsN[3]->hintText(), "20:00"); // no blank lines before it
+    EXPECT_EQ(w().TableButtonsS[1]->hintTitle(), "15.12.2026 19:00:00");
+    EXPECT_EQ(w().TableButtonsS[1]->hintText(), "VIP\r\r" + table(1).PrimV);
+    EXPECT_EQ(w().TableButtonsN[3]->hintText(), table(3).PrimV); // no blank lines before it
     EXPECT_FALSE(w().TableButtonsN[4]->hintShown());
     EXPECT_TRUE(w().TableButtonsN[4]->toolTip().isEmpty());
     EXPECT_FALSE(w().TableButtonsN[2]->hintShown());

@@ -59,21 +59,22 @@ TEST_F(TableNote, ANewNoteIsWrittenAtTheNextSavePoint) {
     EXPECT_TRUE(TheModel().StolChanged);
 }
 
-TEST_F(TableNote, TouchKeyboardWhenConfigured) {
+TEST_F(TableNote, TouchModeKeepsTheNoteWhenTheKeyboardIsClosedWithoutEnter) {
     TheSettings().IspSensor = true;
     TheSettings().EkranKL = true;
     table(2).Prim = "a";
-    HallSeamsForTest().EditWithKeyboard = [](QString& text) {
-        text += "b";
-        return true;
-    };
+    dialogs->dialogHandlers.push_back([](QDialog& d) {
+        auto& keyboard = dynamic_cast<TAForm18&>(d);
+        keyboard.Edit1->setText("ab");
+        return int(QDialog::Rejected);
+    });
     EditTableNote();
+    EXPECT_EQ(dialogs->dialogs, QStringList{"AForm18"});
     EXPECT_TRUE(dialogs->prompts.isEmpty());
-    EXPECT_EQ(table(2).Prim, "ab");
+    EXPECT_EQ(table(2).Prim, "a");
 }
 
 TEST_F(TableNote, TouchModeEditsTheNoteOnTheScreenKeyboard) {
-    // No keyboard seam: the program's own on-screen keyboard opens.
     TheSettings().IspSensor = true;
     TheSettings().EkranKL = true;
     table(2).Prim = "у окна";

@@ -10,7 +10,6 @@
 #include "cashdesk/printing/report_components.h"
 #include "cashdesk/printing/report_output.h"
 #include "cashdesk/reports/report_links.h"
-#include "cashdesk/reports/report_seams.h"
 #include "core/base/clock.h"
 #include "core/db/journal_db.h"
 #include "core/db/network_start.h"
@@ -68,7 +67,6 @@ protected:
     void TearDown() override {
         SetPrintSink(nullptr);
         SetReportOutputToScreen({});
-        ResetReportSeams();
         form.reset();
         dialogs.reset();
         SetUiLineProvider({});
@@ -150,7 +148,6 @@ TEST_F(TimesheetNetwork, ASecondWorkstationReportsTheHoursAndChecks) {
 
     // Workstation 2 starts afresh and asks for the first week of March.
     TheDbGlobals().CompId = 2;
-    ResetReportSeams();
     DestroyReportComponents();
     CreateReportComponents();
     RecordingPrintSink sink;

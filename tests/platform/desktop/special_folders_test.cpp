@@ -2,6 +2,7 @@
 #include "platform/desktop/special_folders.h"
 
 #include "core/text/ui_text.h"
+#include "support/documents_home.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -18,27 +19,9 @@ class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-            saved_.append({name, qgetenv(name)});
-        qputenv("HOME", home_.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/.local/share").toUtf8());
-        QDir(home_.path()).mkpath(".config");
-        QFile dirs(home_.path() + "/.config/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-        dirs.close();
         language(QStringLiteral("Закрытие кассы и Отчёты"));
     }
-    void TearDown() override {
-        SetUiLineProvider({});
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
+    void TearDown() override { SetUiLineProvider({}); }
     void language(const QString& line136) {
         SetUiLineProvider([line136](int n) { return n == 136 ? line136 : QString(); });
     }
@@ -48,8 +31,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir home_;
-    QList<QPair<const char*, QByteArray>> saved_;
+    DocumentsHome home_{QStringLiteral("Dokumente"), QStringLiteral("Schreibtisch"), false};
 };
 
 TEST_F(DesktopTest, SpecialFoldersFollowTheUserDirs) {

@@ -3,7 +3,6 @@
 // the sources define, so a new piece of state that is not registered fails
 // here, and state of every layer set away from its start reads as new after it.
 #include "admin/settings/settings_page.h"
-#include "cashdesk/cash/day_close_seams.h"
 #include "core/db/db_common.h"
 #include "core/model/model.h"
 #include "core/settings/settings.h"
@@ -190,12 +189,8 @@ TEST(ProgramReset, PutsStateOfEveryLayerBack) {
         {"storage callbacks", [] { GetStorageHooks().FocusOrderInput = [] {}; },
          [] { return !GetStorageHooks().FocusOrderInput; }},
         {"hall state", [] { TheHallState().SortColumn = 4; }, [] { return TheHallState().SortColumn == 0; }},
-        {"hall test seams", [] { HallSeamsForTest().ReservationTick = [] {}; },
-         [] { return !HallSeamsForTest().ReservationTick; }},
         {"number entry", [] { TheNumberEntryState().TableNumberBuffer = QStringLiteral("12"); },
          [] { return TheNumberEntryState().TableNumberBuffer.isEmpty(); }},
-        {"day-close seams", [] { DayCloseSeamsForTest().printReport = [](const AListZDen&) {}; },
-         [] { return !DayCloseSeamsForTest().printReport; }},
         {"Qt's own texts", [] { ApplyQtTranslations(QStringLiteral("uk")); },
          [] { return QtTranslationsInForce().isEmpty(); }},
         {"settings-page state", [] { TheSettingsPageState().soundFolder = QStringLiteral("/tmp"); },
