@@ -6,6 +6,7 @@
 #include "cashdesk/payment/bill_payment.h"
 #include "cashdesk/reports/report_links.h"
 #include "core/model/records_ops.h"
+#include "core/storage/historyfile.h"
 #include "core/settings/money.h"
 #include "shell/main_window.h"
 
@@ -143,7 +144,7 @@ TEST_F(ReportsTest, TheCardChecksReportCountsItemsAsQuantities) {
     } cases[] = {{1, 0.125, 0.25, "0.375"}, {3, 1.5, 2.25, "3.750"}};
     for (const auto& c : cases) {
         FreeRecordList(TheModel().ListKasPeriod);
-        FreeRecordList(TheModel().ListKasIstr);
+        FreeRecordList(HistoryChecks());
         TheSettings().RoundingMode = c.rounding;
         for (double kol : {c.first, c.second}) {
             AListKas& k = Check(T(2026, 3, 5, 12), 1, 1, 100);
