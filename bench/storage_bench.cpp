@@ -8,9 +8,11 @@
 #include "core/model/records_ops.h"
 #include "core/settings/settings.h"
 #include "core/storage/background_save.h"
+#include "core/storage/codec/image_container.h"
 #include "core/storage/codec/lzss.h"
 #include "core/storage/datafile.h"
 #include "core/storage/historyfile.h"
+#include "core/storage/safe_file.h"
 #include "core/storage/statefile.h"
 #include "core/storage/storage_hooks.h"
 
@@ -254,12 +256,41 @@ void BM_SaveDataFileLargeMenu(benchmark::State& state) {
     state.counters["file_KB"] = double(QFileInfo(DataFilePath()).size()) / 1024;
 }
 
-// The UI thread's share of the same save: the image built and handed over.
-// The second argument: card holders (3000 when it is not given).
+// The menu as a start leaves it: every text its own string (as read from
+// the file), every dish with its picture and every holder with a mail.
+void LikeAReadMenu() {
+    int n = 0;
+    for (auto& t : TheModel().ListTip)
+        for (auto& d : t->Bludi) {
+            d->Naim_ED = QString::fromUtf8("порц");
+            d->Foto = QStringLiteral("bl_%1_%2.jpg").arg(t->ID).arg(++n);
+            d->Strih.detach();
+        }
+    for (auto& h : TheModel().ListKlSkid)
+        h->Email = QStringLiteral("guest%1@example.com").arg(h->ID);
+}
+
+// The unpacked image of the data file on disk.
+QByteArray ImageOfDataFile() {
+    QByteArray image;
+    if (const auto bytes = ReadWholeFile(DataFilePath()))
+        imagefile::Unpack(*bytes, image);
+    return image;
+}
+
+// The UI thread's share of the same save, as the program's close meets it:
+// the image built and handed over, the worker packing and writing it
+// afterwards. The arguments: dishes (in types of 100, the last one shorter)
+// and card holders (3000 when it is not given). The wait for the worker is
+// not timed; the image's size is a counter.
 void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
     QTemporaryDir dir;
     SetExeDir(dir.path());
-    FillLargeMenu(int(state.range(0)), state.range(1) > 0 ? int(state.range(1)) : 3000);
+    const int dishes = int(state.range(0));
+    const int types = (dishes + 99) / 100;
+    FillLargeMenu(types, state.range(1) > 0 ? int(state.range(1)) : 3000);
+    TheModel().ListTip.back()->Bludi.resize(size_t(dishes - 100 * (types - 1)));
+    LikeAReadMenu();
     SetBackgroundSaving(true);
     for (auto _ : state) {
         SaveDataFile(false);
@@ -268,6 +299,7 @@ void BM_SaveDataFileLargeMenuUiShare(benchmark::State& state) {
         state.ResumeTiming();
     }
     SetBackgroundSaving(false);
+    state.counters["image_MB"] = double(ImageOfDataFile().size()) / (1024.0 * 1024.0);
 }
 
 void BM_LoadStateFile(benchmark::State& state) {
@@ -367,12 +399,11 @@ BENCHMARK(BM_SaveStateFileUiShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStateFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFileLargeMenu)->Arg(60)->Arg(250)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFileLargeMenuUiShare)
-    ->Args({60, 0})
     ->Args({250, 0})
-    ->Args({10, 1000})
-    ->Args({50, 1000})
-    ->Args({250, 1000})
-    ->Args({250, 10000})
+    ->Args({2500, 0})
+    ->Args({10000, 0})
+    ->Args({25000, 0})
+    ->Args({25000, 10000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveHistoryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHistoryFile)->Unit(benchmark::kMillisecond);

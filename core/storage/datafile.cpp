@@ -378,37 +378,95 @@ std::tuple<std::vector<R>...> CopiesOf(std::tuple<OwnedList<R>&...> lists) {
     return std::apply([](auto&... list) { return std::tuple<std::vector<R>...>{CopyOf(list)...}; }, lists);
 }
 
-// A dish's stored fields, its stored name in `name`.
+// A dish's stored fields, its stored name in `name`; its texts lie in the
+// copy's text store (CatalogueCopy::texts). A text is copied there rather
+// than shared: a shared string would be counted up here and down on the
+// worker, each count an atomic step on the string's own memory, one after the
+// other, which is the most of what the copy of a large menu costs.
+struct TextSpan {
+    qsizetype at = 0;
+    qsizetype size = 0;
+};
+
 struct DishCopy {
     qint32 ID = 0;
     TDateTime DAT_IZM = 0;
     bool Blud_Isp = false;
-    QString name;
-    QString Strih;
+    TextSpan name;
+    TextSpan Strih;
     double Porciy = 0;
-    QString Naim_ED;
+    TextSpan Naim_ED;
     double Cena = 0;
     double CenaKalk = 0;
     double KolSL = 0;
     quint8 Otvets = 0;
     qint32 OtvKuh = 0;
-    QString Foto;
+    TextSpan Foto;
     bool NotSkid = false;
     quint8 PostSkid = 0;
     bool ObzModif = false;
     bool Beskon = false;
-
-    DishCopy(const AListBl& d, const QString& storedName)
-        : ID(d.ID), DAT_IZM(d.DAT_IZM), Blud_Isp(d.Blud_Isp), name(storedName), Strih(d.Strih), Porciy(d.Porciy),
-          Naim_ED(d.Naim_ED), Cena(d.Cena), CenaKalk(d.CenaKalk), KolSL(d.KolSL), Otvets(d.Otvets), OtvKuh(d.OtvKuh),
-          Foto(d.Foto), NotSkid(d.NotSkid), PostSkid(d.PostSkid), ObzModif(d.ObzModif), Beskon(d.Beskon) {}
 };
 
 struct CatalogueCopy {
     std::vector<TypeCopy> types;
     std::vector<DishCopy> dishes; // the dishes of every type in turn
+    std::vector<char16_t> texts;  // the dishes' texts one after the other
     decltype(CopiesOf(SmallCatalogues(TheModel()))) small;
+
+    TextSpan Keep(const QString& text, qsizetype size) {
+        const TextSpan span{qsizetype(texts.size()), size};
+        const auto* from = reinterpret_cast<const char16_t*>(text.constData());
+        texts.insert(texts.end(), from, from + size);
+        return span;
+    }
+    TextSpan Keep(const QString& text) { return Keep(text, text.size()); }
+    QStringView Text(TextSpan span) const { return QStringView(texts.data() + span.at, span.size); }
 };
+
+// Room for the dishes' texts of the last copy, so that the store is not
+// moved as it grows.
+std::atomic<size_t> lastTextUnits = 0;
+KAVIO_PROGRAM_STATE(lastTextUnits, lastTextUnits = 0);
+
+DishCopy CopyDish(CatalogueCopy& c, const AListBl& d, const QString& storedName) {
+    DishCopy k;
+    k.ID = d.ID;
+    k.DAT_IZM = d.DAT_IZM;
+    k.Blud_Isp = d.Blud_Isp;
+    k.name = c.Keep(storedName, std::min<qsizetype>(storedName.size(), kDishNameLimit - 1));
+    k.Strih = c.Keep(d.Strih);
+    k.Porciy = d.Porciy;
+    k.Naim_ED = c.Keep(d.Naim_ED);
+    k.Cena = d.Cena;
+    k.CenaKalk = d.CenaKalk;
+    k.KolSL = d.KolSL;
+    k.Otvets = d.Otvets;
+    k.OtvKuh = d.OtvKuh;
+    k.Foto = c.Keep(d.Foto);
+    k.NotSkid = d.NotSkid;
+    k.PostSkid = d.PostSkid;
+    k.ObzModif = d.ObzModif;
+    k.Beskon = d.Beskon;
+    return k;
+}
+
+// Out for a copied dish: its texts come from the copy's text store.
+struct CopyOut : Out {
+    const CatalogueCopy& c;
+    using Out::Text;
+    void Text(TextSpan& span, int limit) { w.PutTextCopy(c.Text(span), limit); }
+};
+
+// The bytes of WriteDish for a copied dish.
+void WriteDishCopy(FieldWriter& w, const CatalogueCopy& c, DishCopy& d) {
+    CopyOut out{{w}, c};
+    out.Int(d.ID);
+    out.Time(d.DAT_IZM);
+    out.Flag(d.Blud_Isp);
+    out.Text(d.name, kDishNameLimit);
+    DishTail(out, d);
+}
 
 // One pass over the menu: the next dish ID is found as MaxDishIdPlus3 finds
 // it and given to the new dishes (in local mode) once the pass has seen every
@@ -424,6 +482,7 @@ CatalogueCopy CopyCatalogues() {
         dishes += t->Bludi.size();
     c.types.reserve(m.ListTip.size());
     c.dishes.reserve(dishes);
+    c.texts.reserve(std::max<size_t>(lastTextUnits + lastTextUnits / 8, 1024));
     std::vector<std::pair<AListBl*, size_t>> newDishes;
     qint32 highest = 0;
     Cut cut;
@@ -438,11 +497,12 @@ CatalogueCopy CopyCatalogues() {
             if (local && d.ID < 1)
                 newDishes.emplace_back(&d, c.dishes.size());
             DishTail(cut, d);
-            c.dishes.emplace_back(d, multi ? d.Naim_nBl : d.Naim_Bl);
+            c.dishes.push_back(CopyDish(c, d, multi ? d.Naim_nBl : d.Naim_Bl));
             if (local)
                 d.Blud_Izm = false;
         }
     }
+    lastTextUnits = c.texts.size();
     m.NextDishId = highest + 3;
     for (auto [d, at] : newDishes) {
         GiveNextDishId(*d);
@@ -462,7 +522,7 @@ void WriteCatalogueCopy(FieldWriter& w, CatalogueCopy& c) {
         TypeHead(out, t);
         w.PutCountLessOne(t.dishes);
         for (qint32 j = 0; j < t.dishes; ++j, ++d)
-            WriteDish(w, c.dishes[d], c.dishes[d].name);
+            WriteDishCopy(w, c, c.dishes[d]);
     }
     std::apply(
         [&](auto&... list) {
@@ -949,13 +1009,14 @@ SaveResult SaveDataFile(bool logEvent) {
     if (DataFileEnv().takeWindowPlace)
         DataFileEnv().takeWindowPlace();
     Settings& s = TheSettings();
-    const qsizetype last = lastImageSize;
+    // The head (the frame and the settings block) is encoded here; the room
+    // for the whole image is taken where the catalogues are encoded.
     struct Image {
-        FieldWriter w;
+        FieldWriter head{1 << 14};
         CatalogueCopy catalogues;
     };
-    auto image = std::make_shared<Image>(Image{FieldWriter(std::max<qsizetype>(1 << 16, last + last / 8)), {}});
-    FieldWriter& w = image->w;
+    auto image = std::make_shared<Image>();
+    FieldWriter& w = image->head;
     w.PutVersionTag();
     // A storage mode or server chosen in the settings is stored for the next start.
     ConnectionChoice stored = StoredConnection();
@@ -970,10 +1031,13 @@ SaveResult SaveDataFile(bool logEvent) {
     // where it is packed (on the worker with background saving on).
     image->catalogues = CopyCatalogues();
     auto finish = [image] {
-        WriteCatalogueCopy(image->w, image->catalogues);
-        image->w.PutClose();
-        lastImageSize = image->w.Size();
-        return image->w.TakeImage();
+        const qsizetype last = lastImageSize;
+        FieldWriter whole(std::max<qsizetype>(1 << 16, last + last / 8));
+        whole.PutBytes(image->head.TakeImage());
+        WriteCatalogueCopy(whole, image->catalogues);
+        whole.PutClose();
+        lastImageSize = whole.Size();
+        return whole.TakeImage();
     };
 
     // The file holds passwords and personal data: the owner's alone.

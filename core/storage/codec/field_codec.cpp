@@ -34,9 +34,9 @@ void FieldWriter::PutReal(double v) {
 
 void FieldWriter::PutTime(double v) { PutReal(v); }
 
-void FieldWriter::PutEncodedText(const QString& value, qsizetype units, const QByteArray& extra) {
+void FieldWriter::PutEncodedText(QStringView value, qsizetype units, const QByteArray& extra) {
     // Only the part before the first NUL counts.
-    const char16_t* src = reinterpret_cast<const char16_t*>(value.constData());
+    const char16_t* src = value.utf16();
     qsizetype len = 0;
     while (len < units && src[len] != 0)
         ++len;
@@ -79,7 +79,7 @@ void FieldWriter::PutTextWithExtra(QString& value, int limit, const QByteArray& 
     PutEncodedText(value, value.size(), extra);
 }
 
-void FieldWriter::PutTextCopy(const QString& value, int limit) {
+void FieldWriter::PutTextCopy(QStringView value, int limit) {
     const qsizetype keep = limit > 1 ? limit - 1 : 0;
     PutEncodedText(value, qMin(value.size(), keep));
 }

@@ -4,6 +4,7 @@
 // one closing byte at the end. One writer and one reader serve every file.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <memory>
@@ -52,7 +53,7 @@ public:
     // holds), then stored up to its first NUL unit.
     void PutText(QString& value, int limit);
     // The same, cutting a copy only (the value in memory keeps its length).
-    void PutTextCopy(const QString& value, int limit);
+    void PutTextCopy(QStringView value, int limit);
     // PutText with `extra` bytes inside the field after the text's NUL and
     // filler (an empty text then holds the NUL alone before them). A reader of
     // the text skips them, as it skips the filler; none: exactly PutText.
@@ -63,6 +64,10 @@ public:
     // A list count of the data file: the number of records less one (an empty
     // list stores -1).
     void PutCountLessOne(qint32 count);
+
+    // Bytes already encoded (the start of an image written by another
+    // writer), as they stand.
+    void PutBytes(const QByteArray& bytes) { PutRaw(bytes.constData(), bytes.size()); }
 
     // The 8-byte version tag that opens every image.
     void PutVersionTag();
@@ -89,7 +94,7 @@ private:
     }
     void Grow(qsizetype n);
     void PutRaw(const void* data, qsizetype n);
-    void PutEncodedText(const QString& value, qsizetype units, const QByteArray& extra = {});
+    void PutEncodedText(QStringView value, qsizetype units, const QByteArray& extra = {});
 
     // Written bytes are the first m_size; the rest is room to write into.
     QByteArray m_image;

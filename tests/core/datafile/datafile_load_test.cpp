@@ -826,6 +826,14 @@ TEST_F(DataFileInBackground, EverySaveWritesTheCataloguesAsTheyStandThen) {
              }},
             {"a barcode past its limit", [] { Dish(5, 1).Strih = QString(70, u'4'); },
              [] { EXPECT_EQ(Dish(5, 1).Strih.size(), 59); }},
+            {"a dish name past its limit, a unit and a picture changed",
+             [] {
+                 Dish(7, 2).Naim_Bl = Dish(7, 2).Naim_nBl = QString(170, u'Щ');
+                 Dish(7, 3).Naim_ED = u"кг"_s;
+                 Dish(7, 3).Foto = u"kartinka.jpg"_s;
+                 Dish(7, 4).Naim_ED.clear();
+             },
+             [] { EXPECT_EQ(Dish(7, 2).Naim_Bl.size(), 170); }},
             {"a menu language chosen",
              [] {
                  TheSettings().MultiYzikTek = 1;
