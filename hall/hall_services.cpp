@@ -54,7 +54,6 @@ public:
     void applyTableHints() override { ApplyTableHints(); }
     void showTablesClicked() override { Button_PokStoliClick(); }
     void tableColoursClicked(bool checked) override { Check_IspFonStolClick(checked); }
-    void smallerTableFontClicked(bool checked) override { Check_UmenRazmSriftBClick(checked); }
     QWidget* tableListPanel() override { return TheHallWidgets() ? TheHallWidgets()->TableListPanel : nullptr; }
     void fillTableListWorkers() override {
         QComboBox* workers = TheHallWidgets() ? TheHallWidgets()->ComboBoxEx_FIO_Rab : nullptr;

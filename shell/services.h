@@ -96,10 +96,9 @@ public:
     virtual void layoutOrderPanel() = 0;
     virtual void applyTableHints() = 0; // the tables' hints by the hint settings
     // The handlers of the settings' hall page that act on the hall's own
-    // widgets: "Button_PokStoli", "Check_IspFonStol", "Check_UmenRazmSriftB".
+    // widgets: "Button_PokStoli", "Check_IspFonStol".
     virtual void showTablesClicked() = 0;
     virtual void tableColoursClicked(bool checked) = 0;
-    virtual void smallerTableFontClicked(bool checked) = 0;
     // The table list of the settings (TableListPanel) that the hall page of
     // the settings places among its controls; nullptr when there is none.
     virtual QWidget* tableListPanel() = 0;

@@ -72,6 +72,10 @@ struct HallPageControls {
     PagePtr<QCheckBox> Check_PokStoli, Check_PokStoliBO;
     PagePtr<QPushButton> Button_PokStoli;
     PagePtr<QCheckBox> Check_IspFonStol, Check_UmenRazmSriftB;
+    PagePtr<QSpinBox> SpinEdit_UmenRazmSrift;
+    PagePtr<QLabel> Label_UmenRazmSrift;
+    // The hall's table list placed on the page (none without a hall).
+    PagePtr<QWidget> tableListPanel;
     PagePtr<QCheckBox> CheckBox_IspFotoBl, CheckBox_IspFotoBl_Naim, CheckBox_IspGridLine;
     PagePtr<QCheckBox> Check_IspFontUmolt, CheckBox_VidItogSum, CheckBox_PokOtdeItogo;
     PagePtr<QPushButton> ButtonShrTipBl, ButtonShrNamBl, ButtonShrZakaz, ButtonShrItogo;

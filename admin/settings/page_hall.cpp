@@ -87,11 +87,12 @@ void BuildHallPage(QWidget* page) {
     h.Check_IspFonStol = AddCheck(Body(extra), "Check_IspFonStol");
     row = AddRow(Body(extra));
     h.Check_UmenRazmSriftB = AddCheck(row, "Check_UmenRazmSriftB");
-    AddSpin(row, "SpinEdit_UmenRazmSrift");
-    AddLabel(row, "Label_UmenRazmSrift");
+    h.SpinEdit_UmenRazmSrift = AddSpin(row, "SpinEdit_UmenRazmSrift");
+    h.Label_UmenRazmSrift = AddLabel(row, "Label_UmenRazmSrift");
     AddCheck(Body(extra), "CheckBox_ZapOBStol");
     // The hall's table list with its editors has its place here.
     if (QWidget* tables = HallLinkService() ? HallLinkService()->tableListPanel() : nullptr) {
+        h.tableListPanel = tables;
         tables->setParent(extra);
         tables->setMinimumHeight(160);
         Body(extra)->addWidget(tables);
@@ -343,9 +344,13 @@ void IspFonStolClick() {
         hall->tableColoursClicked(IsTicked(TheHallPage().Check_IspFonStol));
 }
 
+// The smaller font's size is set only with the box ticked.
 void UmenRazmSriftBClick() {
-    if (HallLink* hall = HallLinkService())
-        hall->smallerTableFontClicked(IsTicked(TheHallPage().Check_UmenRazmSriftB));
+    const HallPageControls& h = TheHallPage();
+    const bool on = IsTicked(h.Check_UmenRazmSriftB);
+    for (QWidget* governed : {static_cast<QWidget*>(h.SpinEdit_UmenRazmSrift), static_cast<QWidget*>(h.Label_UmenRazmSrift)})
+        if (governed)
+            governed->setEnabled(on);
 }
 
 // The staff list follows its group's box; greyed, it names the box.

@@ -179,11 +179,6 @@ QString TextIn(QWidget* root, const char* name) {
     return e ? e->text() : QString();
 }
 
-void SetTextIn(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = ChildIn<QLineEdit>(root, name))
-        e->setText(text);
-}
-
 int SelectedRowOf(QTreeWidget* list) {
     if (!list)
         return -1;

@@ -77,10 +77,8 @@ template <typename T>
 T* ChildIn(QWidget* root, const char* name) {
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
-// The text of the line edit named `name` below `root` (empty without one),
-// and setting it.
+// The text of the line edit named `name` below `root` (empty without one).
 QString TextIn(QWidget* root, const char* name);
-void SetTextIn(QWidget* root, const char* name, const QString& text);
 // The row of the list's selected entry (-1 with none or no list).
 int SelectedRowOf(QTreeWidget* list);
 // Enables the named widget (nothing when it is not there).

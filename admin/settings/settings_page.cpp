@@ -758,8 +758,7 @@ public:
             if (view)
                 view->viewport()->update();
         };
-        // The lists the other modules put on the pages: the hall's table list
-        // and the cook-station list.
+        // The cook-station list the stations' module puts on the kitchen page.
         auto repaintNamed = [&state, &repaint](const char* name) {
             repaint(ChildIn<QAbstractItemView>(state.root, name));
         };
@@ -773,7 +772,9 @@ public:
         switch (shown) {
         case Hall:
             repaint(staff ? staff->ListViewOB : nullptr);
-            repaintNamed("ListView_NStol");
+            // The hall's table list, drawn again with the panel that holds it.
+            if (QWidget* tables = ThePageControls().hall.tableListPanel)
+                tables->update();
             break;
         case Kitchen: repaintNamed("ListViewKuh"); break;
         case Cards: repaint(ThePageControls().cards.ListView_DKS); break;

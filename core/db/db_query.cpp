@@ -59,7 +59,7 @@ namespace {
 // long for large rows).
 constexpr int kBatchRows = 500;
 constexpr qint64 kBatchBytes = 512 * 1024;
-// How long readAll reads in one call on the connection's thread, so that no
+// How long a read of many rows (DbReads) reads in one call on the connection's thread, so that no
 // call comes near the channel's bound.
 constexpr qint64 kReadSliceMs = 250;
 
@@ -94,7 +94,7 @@ struct DbQuery::Impl {
     bool ownTransaction_ = false; // a RETURNING write outside the explicit transaction
     int paramCount_ = 0;
 
-    std::function<void(const DbRow&)> reader_; // readAll's receiver
+    std::function<void(const DbRow&)> reader_; // the receiver of a read in turn
     FbReadTransaction* within_ = nullptr;      // the read-only transaction of reads in turn
 
     // Before a run: refuses a finished query and forgets the last rows.
@@ -520,33 +520,6 @@ bool DbQuery::Impl::readSlice(const QElapsedTimer& clock) {
         if (n % 256 == 0 && clock.elapsed() >= kReadSliceMs)
             return false;
     }
-}
-
-void DbQuery::readAll(const std::function<void(const DbRow&)>& row) {
-    Impl& d = *d_;
-    d.beforeExec();
-    d.reader_ = row;
-    d.more_ = true;
-    // The statement is finished in the call that read its last row.
-    run(
-        [](Impl& d) {
-            QElapsedTimer clock;
-            clock.start();
-            d.startRead();
-            if (d.readSlice(clock))
-                d.close();
-        },
-        true);
-    while (d.more_)
-        run(
-            [](Impl& d) {
-                QElapsedTimer clock;
-                clock.start();
-                if (d.readSlice(clock))
-                    d.close();
-            },
-            true);
-    finish();
 }
 
 int DbRow::columnIndex(const QString& name) const {

@@ -42,8 +42,8 @@ QString SqlInt(qint64 x);
 
 class DbQuery;
 
-// A row of DbQuery::readAll(): its columns by position, read as the ...At
-// forms of DbQuery read them.
+// A row handed to a receiver of DbReads: its columns by position, read as the
+// ...At forms of DbQuery read them.
 class DbRow {
 public:
     int columnIndex(const QString& name) const;
@@ -113,15 +113,6 @@ public:
     double realAt(int column) const;
     QString textAt(int column) const;
 
-    // Runs a select and hands every row to `row` where the connection lives
-    // (on the program's connection: the database thread), many rows for one
-    // call there, and without the values a row by row read makes of each
-    // field: for reads of many rows. The query keeps a copy of `row`, and a
-    // call given up goes on after its caller has left, so what `row` fills
-    // must be held by `row` itself (shared state), not by the caller's frame.
-    // The query is finished afterwards.
-    void readAll(const std::function<void(const DbRow&)>& row);
-
     // The number of rows a write changed.
     int rowsAffected() const;
 
@@ -143,8 +134,9 @@ private:
 };
 
 // Selects without parameters read in turn on the program's connection, the
-// rows of each handed to its receiver where the connection lives, as
-// readAll() hands them. Outside the explicit transaction they share one
+// rows of each handed to its receiver where the connection lives, many rows
+// for one call there and without the values a row by row read makes of each
+// field. Outside the explicit transaction they share one
 // read-only transaction. They go over to the database thread in calls of
 // about a quarter of a second, and a call goes on with the next select when
 // one ends: a few short reads cost one call in all. `then` runs there after

@@ -153,12 +153,3 @@ void Check_IspFonStolClick(bool checked) {
         if (w->Color_FonStol)
             w->Color_FonStol->setEnabled(checked);
 }
-
-void Check_UmenRazmSriftBClick(bool checked) {
-    TAForm1* form = AForm1();
-    if (!form)
-        return;
-    for (const char* name : {"SpinEdit_UmenRazmSrift", "Label_UmenRazmSrift"})
-        if (auto* wdg = form->findChild<QWidget*>(QString::fromLatin1(name)))
-            wdg->setEnabled(checked);
-}

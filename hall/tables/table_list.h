@@ -24,9 +24,8 @@ private:
 void ListView_NStolClick(int row);
 // "Применить": the editors are written back into the chosen table.
 void Button_IspDopStolClick();
-// The enabling handlers of the two option boxes.
+// The enabling handler of the colour box.
 void Check_IspFonStolClick(bool checked);
-void Check_UmenRazmSriftBClick(bool checked);
 
 // The colour shown by the colour button (0: none) and its setter.
 quint32 TableColourButtonValue();

@@ -369,6 +369,7 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
     TheSettings().RazrIgnorFisReg = false;
     TheSettings().BPrimK = true;
     TheSettings().TabelVrem = false;
+    TheSettings().UmenRazmSriftB = false;
     show();
     const struct {
         const char* box;
@@ -385,6 +386,8 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
         {"Check_RazrIgnorFisReg", "Check_IgnorFisReg", true},
         {"Check_TabelVrem", "Spin_TabelVremI", true}, // local mode
         {"Check_TabelVrem", "Label_TabelVremI", true},
+        {"Check_UmenRazmSriftB", "SpinEdit_UmenRazmSrift", true},
+        {"Check_UmenRazmSriftB", "Label_UmenRazmSrift", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
