@@ -370,6 +370,7 @@ TEST_F(PageRulesTest, BoxesEnableTheControlsTheyGovern) {
     TheSettings().BPrimK = true;
     TheSettings().TabelVrem = false;
     TheSettings().UmenRazmSriftB = false;
+    TheSettings().IspDopStol = true; // the group of the table options
     show();
     const struct {
         const char* box;
