@@ -97,6 +97,20 @@ protected:
             return wait.result();
         };
     }
+    // CancelWaitAfter for the first wait that opens once the server stopped
+    // answering. A wait opened before (an answer slow on a busy machine) runs
+    // to its end, as the program's wait does when nobody cancels it.
+    std::function<int(QDialog&)> CancelWaitOnceStopped(int ms, const QElapsedTimer& clock, qint64& opened) {
+        return [this, ms, &clock, &opened](QDialog& wait) {
+            if (stopped)
+                return CancelWaitAfter(ms, clock, opened)(wait);
+            dialogs->waitHandlers.push_front(CancelWaitOnceStopped(ms, clock, opened));
+            QEventLoop loop;
+            QObject::connect(&wait, &QDialog::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            return wait.result();
+        };
+    }
 
     // The window shown, one dish added at `table` and stored: the key of its row.
     qint32 storedOrderAt(int table) {

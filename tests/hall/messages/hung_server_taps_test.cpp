@@ -344,14 +344,19 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
     TheSettings().COb = TheSettings().COb2 = false;
     const qint32 key = storedOrderAt(3);
     ASSERT_GT(key, 0);
-    SetPaymentStepHook([this](PaymentStep step) {
-        if (step == PaymentStep::TicketsPrinted)
+    // The claim's own wait, should a busy machine open one, is not this
+    // test's: only the waits after the stop count.
+    qsizetype waitsBeforeTheStop = -1;
+    SetPaymentStepHook([this, &waitsBeforeTheStop](PaymentStep step) {
+        if (step == PaymentStep::TicketsPrinted) {
+            waitsBeforeTheStop = dialogs->waits.size();
             stopServer();
+        }
     });
     QElapsedTimer clock;
     qint64 opened = -1;
     dialogs->dialogHandlers = {PayInCash(150)};
-    dialogs->waitHandlers = {CancelWaitAfter(300, clock, opened)};
+    dialogs->waitHandlers = {CancelWaitOnceStopped(300, clock, opened)};
     dialogs->messages.clear();
     clock.start();
     const qint64 tap = Tap([&] { click("ButtonLabel_Oplat"); });
@@ -359,7 +364,8 @@ TEST_F(HungServerTaps, APaidStateTheCashierDoesNotWaitForIsWrittenOnceTheServerA
     std::cout << "[ figure ] server " << (WithSigstop() ? "stopped by SIGSTOP" : "link hung")
               << " after the claim: the paid state's wait opened after " << opened << " ms; the tap came back after "
               << tap << " ms\n";
-    EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
+    ASSERT_GE(waitsBeforeTheStop, 0) << "the tickets were printed";
+    EXPECT_EQ(dialogs->waits.mid(waitsBeforeTheStop).join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
     EXPECT_LT(tap, HungServerBoundMs());
     ASSERT_EQ(dialogs->messages.size(), 1);

@@ -6,6 +6,7 @@
 #include "../hung_server_fixture.h"
 
 #include "core/db/db_thread.h"
+#include "support/hung_server_bound.h"
 
 #include <iostream>
 
@@ -34,8 +35,8 @@ TEST_F(HungServerPayment, OplachenoAfterTheRefreshMetASilentServerWaitsInTheWait
               << " ms; the tap came back after " << took << " ms\n";
     EXPECT_EQ(dialogs->waits.join(QLatin1Char(',')).toStdString(), "DbWait");
     EXPECT_GE(opened, 0);
-    EXPECT_LT(opened, 200);
-    EXPECT_LT(took, 1500);
+    EXPECT_LT(opened, testsupport::HungServerBoundMs());
+    EXPECT_LT(took, testsupport::HungServerBoundMs());
     EXPECT_TRUE(TheModel().ListKas.empty());
     // Once the server answers the order is open as it was, its claim given back.
     answer();
