@@ -348,7 +348,8 @@ void IspFonStolClick() {
 void UmenRazmSriftBClick() {
     const HallPageControls& h = TheHallPage();
     const bool on = IsTicked(h.Check_UmenRazmSriftB);
-    for (QWidget* governed : {static_cast<QWidget*>(h.SpinEdit_UmenRazmSrift), static_cast<QWidget*>(h.Label_UmenRazmSrift)})
+    for (QWidget* governed :
+         {static_cast<QWidget*>(h.SpinEdit_UmenRazmSrift), static_cast<QWidget*>(h.Label_UmenRazmSrift)})
         if (governed)
             governed->setEnabled(on);
 }
