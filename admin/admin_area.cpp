@@ -34,7 +34,7 @@ void AdminArea::build(TAForm1& form) {
     ConnectPhotoLogTimer(form);
     ConnectPhotoLogToStorage();
     // The boxes the window holds by now; the pages built later attach theirs.
-    AttachAdminTouchInput(&form);
+    AttachAdminTouchInput();
 }
 
 void AdminArea::beforeStateLoad() {

@@ -1,32 +1,35 @@
 #include "admin/admin_touch_input.h"
 
+#include "admin/settings/page_controls.h"
+#include "admin/stations/station_list.h"
 #include "shell/touch_input.h"
 
-void AttachAdminTouchInput(QWidget* root) {
-    AttachTouchKeyboardByName(root, AdminKeyboardBoxes());
-    AttachPinPadByName(root, AdminPinPadBoxes());
-}
+#include <QLineEdit>
 
-const QStringList& AdminKeyboardBoxes() {
-    static const QStringList names = {"Edit_Name_Firm",    "Edit_Name_Zavd",  "Edit_INN_Zavd",     "Edit_Adr_Zavd",
-                                      "Edit_Dolz1",        "Edit_FIO1",       "Edit_Dolz2",        "Edit_FIO2",
-                                      "Edit_Dolz3",        "Edit_FIO3",       "Edit_Dob_DE",       "Edit_KodVal",
-                                      "Edit_PoslNadp",     "Edit_FIO",        "Edit_OtvKuh",       "Edit_FIOKientDK",
-                                      "Edit_AdresKientDK", "Edit_TelKientDK", "Edit_EmailKientDK", "Edit_PREDPR",
-                                      "Edit_ZAVED",        "Edit_NadZ",       "Edit_OtchMail",     "Edit_FileBD",
-                                      "Edit_IspCvOfPar",   "Edit_KodKientDK", "Edit_IspCvKuhPar",  "Edit_ParolMKuh",
-                                      "Edit_ParolMBar",    "Edit_ParolMOfc",  "Edit_ParolMKas",    "Edit_NameYzik"};
-    return names;
-}
-
-const QStringList& AdminPinPadBoxes() {
-    static const QStringList names = {
-        "PasEdit_ParolA",          "PasEdit_ParolZ",           "Password_ParolZakDen",     "PasEdit_ParolN",
-        "Password_ParolVozvrBl",   "Password_ParolVozvrBl2",   "Password_ParolZakaz",      "Password_ParolUdalBl",
-        "Password_ParolPerenosBl", "Password_ParolSkidkObsl",  "Password_ParolUstPrim",    "Password_ParolPetChek",
-        "Password_ParolOpZak",     "Password_IgnorFisReg",     "Password_ParolZakProg",    "PasEdit_ParolA2",
-        "PasEdit_ParolZ2",         "Password_ParolZakDen2",    "PasEdit_ParolN2",          "Password_ParolZakaz2",
-        "Password_ParolUdalBl2",   "Password_ParolPerenosBl2", "Password_ParolSkidkObsl2", "Password_ParolUstPrim2",
-        "Password_ParolPetChek2",  "Password_ParolOpZak2",     "Password_IgnorFisReg2",    "Password_ParolZakProg2"};
-    return names;
+void AttachAdminTouchInput() {
+    const SettingsPageControls& p = ThePageControls();
+    const MainPageControls& m = p.main;
+    const CardsPageControls& c = p.cards;
+    const DatabasePageControls& d = p.database;
+    const StationPanelControls& s = StationPanelOfLastBuild();
+    for (QLineEdit* box : {m.Edit_Name_Firm.data(),      m.Edit_Name_Zavd.data(),
+                           m.Edit_INN_Zavd.data(),       m.Edit_Adr_Zavd.data(),
+                           m.Edit_Dolz1.data(),          m.Edit_FIO1.data(),
+                           m.Edit_Dolz2.data(),          m.Edit_FIO2.data(),
+                           m.Edit_Dolz3.data(),          m.Edit_FIO3.data(),
+                           p.check.Edit_Dob_DE.data(),   p.hall.Edit_KodVal.data(),
+                           p.check.Edit_PoslNadp.data(), s.Edit_OtvKuh.data(),
+                           c.Edit_FIOKientDK.data(),     c.Edit_AdresKientDK.data(),
+                           c.Edit_TelKientDK.data(),     c.Edit_EmailKientDK.data(),
+                           d.Edit_PREDPR.data(),         d.Edit_ZAVED.data(),
+                           p.hall.Edit_NadZ.data(),      p.admin.Edit_OtchMail.data(),
+                           d.Edit_FileBD.data(),         c.Edit_KodKientDK.data(),
+                           s.Edit_IspCvKuhPar.data(),    p.languages.Edit_NameYzik.data()})
+        AttachTouchKeyboard(box);
+    // The kitchen page's role passwords: Edit_ParolMKuh, … Edit_ParolMKas.
+    for (QWidget* w : p.kitchen.rolePasswords)
+        AttachTouchKeyboard(qobject_cast<QLineEdit*>(w));
+    for (const auto* fields : {&p.admin.passwordFirst, &p.admin.passwordSecond})
+        for (QLineEdit* box : *fields)
+            AttachPinPad(box);
 }

@@ -47,18 +47,6 @@ void Attach(QLineEdit* box, TouchKind kind) {
     box->installEventFilter(new TouchClickFilter(box, kind));
 }
 
-int AttachByName(QWidget* root, const QStringList& names, TouchKind kind) {
-    if (root == nullptr)
-        return 0;
-    int attached = 0;
-    for (const QString& name : names) {
-        if (auto* box = root->findChild<QLineEdit*>(name)) {
-            Attach(box, kind);
-            ++attached;
-        }
-    }
-    return attached;
-}
 } // namespace
 
 bool ScreenKeyboardInUse() { return TheSettings().IspSensor && TheSettings().EkranKL; }
@@ -88,8 +76,3 @@ void PasswordWithPinPad(QLineEdit* box) {
 
 void AttachTouchKeyboard(QLineEdit* box) { Attach(box, TouchKind::Keyboard); }
 void AttachPinPad(QLineEdit* box) { Attach(box, TouchKind::PinPad); }
-
-int AttachTouchKeyboardByName(QWidget* root, const QStringList& names) {
-    return AttachByName(root, names, TouchKind::Keyboard);
-}
-int AttachPinPadByName(QWidget* root, const QStringList& names) { return AttachByName(root, names, TouchKind::PinPad); }

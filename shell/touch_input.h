@@ -3,10 +3,7 @@
 // keyboard option (EkranKL) on, a tap into a text box opens the on-screen
 // keyboard and a tap into a password box the PIN pad, each with the box's
 // text, and the box takes the result.
-#include <QStringList>
-
 class QLineEdit;
-class QWidget;
 
 // True with touch-screen mode and the keyboard option both on: text is typed
 // on the on-screen keyboard, and its Enter is not a dialog's.
@@ -25,8 +22,3 @@ void PasswordWithPinPad(QLineEdit* box);
 // Makes a click into the box run EditWithTouchKeyboard / PasswordWithPinPad.
 void AttachTouchKeyboard(QLineEdit* box);
 void AttachPinPad(QLineEdit* box);
-
-// Attaches every named box found below `root` (names of boxes that are not
-// there are skipped); returns how many were attached.
-int AttachTouchKeyboardByName(QWidget* root, const QStringList& names);
-int AttachPinPadByName(QWidget* root, const QStringList& names);

@@ -6,6 +6,7 @@
 #include "admin/mailing/mailing_dialog.h"
 #include "admin/settings/record_again.h"
 #include "admin/settings/reference_item.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "admin/settings/settings_page.h"
 #include "admin/settings/settings_pages.h"
@@ -31,6 +32,7 @@
 #include "platform/desktop/picture_file.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -42,6 +44,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -58,7 +61,7 @@ const QDate kNoBirthday(1900, 1, 1); // the birthday box's "no date"
 
 // The controls of the page, as the last build of the page made them. The
 // page is built by the settings (and the mail boxes belong to its Main page):
-// they are taken from it once, when the page is connected.
+// the builders' pointers are taken once, when the page is connected.
 struct CardPageControls {
     QPointer<QWidget> TabSheet_DK;
     QPointer<QAbstractButton> CheckBox_IspDK;
@@ -390,84 +393,78 @@ void ShowCardStepItem(QWidget*, int index) {
 }
 
 namespace {
-template <typename T>
-void TakeCardControl(QWidget* root, QPointer<T>& into, const char* name) {
-    into = ChildIn<T>(root, name);
-}
-
-void TakeCardControls(QWidget* root) {
+void TakeCardControls() {
+    const CardsPageControls& c = ThePageControls().cards;
+    const MainPageControls& m = ThePageControls().main;
     CardPageControls p;
-    TakeCardControl(root, p.TabSheet_DK, "TabSheet_DK");
-    TakeCardControl(root, p.CheckBox_IspDK, "CheckBox_IspDK");
-    TakeCardControl(root, p.RadioBox_SkidDK2, "RadioBox_SkidDK2");
-    TakeCardControl(root, p.CheckBox_ZakrDanDK, "CheckBox_ZakrDanDK");
-    TakeCardControl(root, p.SpinEdit_ZakrDanSekDK, "SpinEdit_ZakrDanSekDK");
-    TakeCardControl(root, p.Label_ZakrDanDK, "Label_ZakrDanDK");
-    TakeCardControl(root, p.CheckBox_SbosAutoNarDK, "CheckBox_SbosAutoNarDK");
-    TakeCardControl(root, p.RadioBox_SbosNarDK1, "RadioBox_SbosNarDK1");
-    TakeCardControl(root, p.RadioBox_SbosNarDK2, "RadioBox_SbosNarDK2");
-    TakeCardControl(root, p.CheckBox_EdinBDDK, "CheckBox_EdinBDDK");
-    TakeCardControl(root, p.ListView_DKS, "ListView_DKS");
-    TakeCardControl(root, p.SpinEdit_SkidNarDK1, "SpinEdit_SkidNarDK1");
-    TakeCardControl(root, p.SpinEdit_SkidNarDK2, "SpinEdit_SkidNarDK2");
-    for (const char* name : {"Button_SbrosNarDK", "Label_SkidNarDK1", "Label_SkidNarDK2", "Button_AddNarSkidDK",
-                             "Button_RedNarSkidDK", "Button_UdalNarSkidDK"}) {
-        QPointer<QWidget> w;
-        TakeCardControl(root, w, name);
+    p.TabSheet_DK = c.TabSheet_DK.data();
+    p.CheckBox_IspDK = c.CheckBox_IspDK.data();
+    p.RadioBox_SkidDK2 = c.RadioBox_SkidDK2.data();
+    p.CheckBox_ZakrDanDK = c.CheckBox_ZakrDanDK.data();
+    p.SpinEdit_ZakrDanSekDK = c.SpinEdit_ZakrDanSekDK.data();
+    p.Label_ZakrDanDK = c.Label_ZakrDanDK.data();
+    p.CheckBox_SbosAutoNarDK = c.CheckBox_SbosAutoNarDK.data();
+    p.RadioBox_SbosNarDK1 = c.RadioBox_SbosNarDK1.data();
+    p.RadioBox_SbosNarDK2 = c.RadioBox_SbosNarDK2.data();
+    p.CheckBox_EdinBDDK = c.CheckBox_EdinBDDK.data();
+    p.ListView_DKS = c.ListView_DKS.data();
+    p.SpinEdit_SkidNarDK1 = c.SpinEdit_SkidNarDK1.data();
+    p.SpinEdit_SkidNarDK2 = c.SpinEdit_SkidNarDK2.data();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c.Button_SbrosNarDK, c.Label_SkidNarDK1, c.Label_SkidNarDK2,
+                                         c.Button_AddNarSkidDK, c.Button_RedNarSkidDK, c.Button_UdalNarSkidDK})
         p.accumulative.push_back(w);
-    }
-    TakeCardControl(root, p.ListView_DK, "ListView_DK");
-    TakeCardControl(root, p.Edit_FIOKientDK, "Edit_FIOKientDK");
-    TakeCardControl(root, p.Edit_AdresKientDK, "Edit_AdresKientDK");
-    TakeCardControl(root, p.Edit_EmailKientDK, "Edit_EmailKientDK");
-    TakeCardControl(root, p.Label_EmailKientDK, "Label_EmailKientDK");
-    TakeCardControl(root, p.Edit_TelKientDK, "Edit_TelKientDK");
-    TakeCardControl(root, p.Edit_KodKientDK, "Edit_KodKientDK");
-    TakeCardControl(root, p.SpinEdit_SkidKientDK, "SpinEdit_SkidKientDK");
-    TakeCardControl(root, p.CalcEdit_PredoplKientDK, "CalcEdit_PredoplKientDK");
-    TakeCardControl(root, p.DateEdit_DRKientDK, "DateEdit_DRKientDK");
-    TakeCardControl(root, p.Edit_FotoKientDK, "Edit_FotoKientDK");
-    TakeCardControl(root, p.Image_B, "Image_B");
-    TakeCardControl(root, p.Image_NotFoto_B, "Image_NotFoto_B");
-    TakeCardControl(root, p.VideoWindow2, "VideoWindow2");
-    TakeCardControl(root, p.Check_VklKamera, "Check_VklKamera");
-    TakeCardControl(root, p.Button_FotoSKam, "Button_FotoSKam");
-    TakeCardControl(root, p.Edit_PNLogin, "Edit_PNLogin");
-    TakeCardControl(root, p.PasswordEdit_PNParol, "PasswordEdit_PNParol");
-    TakeCardControl(root, p.Edit_PNEmail, "Edit_PNEmail");
-    TakeCardControl(root, p.Edit_PNHost, "Edit_PNHost");
-    TakeCardControl(root, p.SpinEdit_PNPort, "SpinEdit_PNPort");
+    p.ListView_DK = c.ListView_DK.data();
+    p.Edit_FIOKientDK = c.Edit_FIOKientDK.data();
+    p.Edit_AdresKientDK = c.Edit_AdresKientDK.data();
+    p.Edit_EmailKientDK = c.Edit_EmailKientDK.data();
+    p.Label_EmailKientDK = c.Label_EmailKientDK.data();
+    p.Edit_TelKientDK = c.Edit_TelKientDK.data();
+    p.Edit_KodKientDK = c.Edit_KodKientDK.data();
+    p.SpinEdit_SkidKientDK = c.SpinEdit_SkidKientDK.data();
+    p.CalcEdit_PredoplKientDK = c.CalcEdit_PredoplKientDK.data();
+    p.DateEdit_DRKientDK = c.DateEdit_DRKientDK.data();
+    p.Edit_FotoKientDK = c.Edit_FotoKientDK.data();
+    p.Image_B = c.Image_B.data();
+    p.Image_NotFoto_B = c.Image_NotFoto_B.data();
+    p.VideoWindow2 = c.VideoWindow2.data();
+    p.Check_VklKamera = c.Check_VklKamera.data();
+    p.Button_FotoSKam = c.Button_FotoSKam.data();
+    p.Edit_PNLogin = m.Edit_PNLogin.data();
+    p.PasswordEdit_PNParol = m.PasswordEdit_PNParol.data();
+    p.Edit_PNEmail = m.Edit_PNEmail.data();
+    p.Edit_PNHost = m.Edit_PNHost.data();
+    p.SpinEdit_PNPort = m.SpinEdit_PNPort.data();
     g_cardPage = std::move(p);
 }
 } // namespace
 
 void ConnectCardPage(QWidget* root) {
-    TakeCardControls(root);
-    auto click = [root](const char* name, void (*handler)(QWidget*)) {
-        QPointer<QAbstractButton> button;
-        TakeCardControl(root, button, name);
+    TakeCardControls();
+    const CardsPageControls& c = ThePageControls().cards;
+    auto click = [root](QAbstractButton* button, void (*handler)(QWidget*)) {
         if (button)
             QObject::connect(button, &QAbstractButton::clicked, root, [root, handler] { handler(root); });
     };
-    click("Button_AddKlientDK", &Button_AddKlientDKClick);
-    click("Button_RedKlientDK", &Button_RedKlientDKClick);
-    click("Button_UdalKlientDK", &Button_UdalKlientDKClick);
-    click("Button_FotoKientDK", &Button_FotoKientDKClick);
-    click("Button_AddNarSkidDK", &Button_AddNarSkidDKClick);
-    click("Button_RedNarSkidDK", &Button_RedNarSkidDKClick);
-    click("Button_UdalNarSkidDK", &Button_UdalNarSkidDKClick);
-    click("Button_SbrosNarDK", &Button_SbrosNarDKClick);
-    click("Button_PoiskDK", &Button_PoiskDKClick);
-    click("Button_SpisDK", &Button_SpisDKClick);
-    click("Button_OtchetDK", &Button_OtchetDKClick);
-    click("Button_TestEmailDK", &Button_TestEmailDKClick);
-    click("Button_PozdrDK", &Button_PozdrDKClick);
-    click("Button_NovostDK", &Button_NovostDKClick);
-    click("CheckBox_IspDK", &CheckBox_IspDKClick);
-    click("RadioBox_SkidDK1", &CheckBox_IspDKClick);
-    click("RadioBox_SkidDK2", &CheckBox_IspDKClick);
-    click("CheckBox_ZakrDanDK", &CheckBox_ZakrDanDKClick);
-    click("CheckBox_SbosAutoNarDK", &CheckBox_SbosAutoNarDKClick);
+    click(c.Button_AddKlientDK, &Button_AddKlientDKClick);
+    click(c.Button_RedKlientDK, &Button_RedKlientDKClick);
+    click(c.Button_UdalKlientDK, &Button_UdalKlientDKClick);
+    click(c.Button_FotoKientDK, &Button_FotoKientDKClick);
+    click(c.Button_AddNarSkidDK, &Button_AddNarSkidDKClick);
+    click(c.Button_RedNarSkidDK, &Button_RedNarSkidDKClick);
+    click(c.Button_UdalNarSkidDK, &Button_UdalNarSkidDKClick);
+    click(c.Button_SbrosNarDK, &Button_SbrosNarDKClick);
+    click(c.Button_PoiskDK, &Button_PoiskDKClick);
+    click(c.Button_SpisDK, &Button_SpisDKClick);
+    click(c.Button_OtchetDK, &Button_OtchetDKClick);
+    click(c.Button_TestEmailDK, &Button_TestEmailDKClick);
+    click(c.Button_PozdrDK, &Button_PozdrDKClick);
+    click(c.Button_NovostDK, &Button_NovostDKClick);
+    click(c.CheckBox_IspDK, &CheckBox_IspDKClick);
+    click(c.RadioBox_SkidDK1, &CheckBox_IspDKClick);
+    click(c.RadioBox_SkidDK2, &CheckBox_IspDKClick);
+    click(c.CheckBox_ZakrDanDK, &CheckBox_ZakrDanDKClick);
+    click(c.CheckBox_SbosAutoNarDK, &CheckBox_SbosAutoNarDKClick);
     const CardPageControls& p = CardControls();
     if (QTreeWidget* list = p.ListView_DK) {
         list->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Дата"), QStringLiteral("ФИО"),

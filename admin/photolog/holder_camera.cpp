@@ -2,7 +2,6 @@
 
 #include "admin/photolog/photo_log.h"
 #include "admin/photolog/snapshot_writer.h"
-#include "admin/settings/settings_controls.h"
 #include "core/base/paths.h"
 #include "core/base/program_state.h"
 #include "core/db/db_common.h"
@@ -18,15 +17,7 @@
 #include <QPointer>
 
 namespace {
-// The camera's controls of the page, as the last connect took them.
-struct HolderCameraControls {
-    QPointer<QAbstractButton> Check_VklKamera;
-    QPointer<QAbstractButton> Button_FotoSKam;
-    QPointer<QWidget> VideoWindow2;
-    QPointer<QLabel> Image_B;
-    QPointer<QWidget> Image_NotFoto_B;
-    QPointer<QLineEdit> Edit_FotoKientDK;
-};
+// The camera's controls of the page, as the last connect handed them.
 HolderCameraControls g_holderCamera;
 KAVIO_PROGRAM_STATE(g_holderCamera, g_holderCamera = HolderCameraControls{});
 
@@ -50,16 +41,10 @@ void EnablePhotoButton(bool on) {
 }
 } // namespace
 
-void ConnectHolderCamera(QWidget* root) {
+void ConnectHolderCamera(QWidget* root, const HolderCameraControls& controls) {
     if (!root)
         return;
-    HolderCameraControls& c = g_holderCamera;
-    c.Check_VklKamera = ChildIn<QAbstractButton>(root, "Check_VklKamera");
-    c.Button_FotoSKam = ChildIn<QAbstractButton>(root, "Button_FotoSKam");
-    c.VideoWindow2 = ChildIn<QWidget>(root, "VideoWindow2");
-    c.Image_B = ChildIn<QLabel>(root, "Image_B");
-    c.Image_NotFoto_B = ChildIn<QWidget>(root, "Image_NotFoto_B");
-    c.Edit_FotoKientDK = ChildIn<QLineEdit>(root, "Edit_FotoKientDK");
+    HolderCameraControls& c = g_holderCamera = controls;
     if (c.Check_VklKamera) {
         QObject::connect(c.Check_VklKamera, &QAbstractButton::toggled, root, [] { Check_VklKameraClick(); });
         EnablePhotoButton(c.Check_VklKamera->isChecked());

@@ -5,15 +5,29 @@
 // photo, saves it as JPEG named by the second in the default photo-log
 // folder and puts its full path into the holder's photo box
 // (Edit_FotoKientDK), showing it in Image_B (Image_NotFoto_B when there is
-// none). The page hands over its root once; the controls are taken from
-// it then.
+// none). The page hands over its controls once, as it builds them.
+#include <QPointer>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
-// Takes the camera's controls below `root` (the settings tab or the cards
-// page) and connects the box and the button to the handlers below; the photo
-// button starts disabled while the box is unticked. Call once when the page
-// is built.
-void ConnectHolderCamera(QWidget* root);
+// The camera's controls of the cards page (each may be missing).
+struct HolderCameraControls {
+    QPointer<QAbstractButton> Check_VklKamera;
+    QPointer<QAbstractButton> Button_FotoSKam;
+    QPointer<QWidget> VideoWindow2;
+    QPointer<QLabel> Image_B;
+    QPointer<QWidget> Image_NotFoto_B;
+    QPointer<QLineEdit> Edit_FotoKientDK;
+};
+
+// Keeps the camera's controls and connects the box and the button to the
+// handlers below while `context` (the settings tab or the cards page)
+// lives; the photo button starts disabled while the box is unticked. Call
+// once when the page is built.
+void ConnectHolderCamera(QWidget* context, const HolderCameraControls& controls);
 // Hides the card-holder preview (the photo log's preview takes the camera).
 void HideHolderCameraWindow();
 

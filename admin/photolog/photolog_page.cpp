@@ -1,6 +1,7 @@
 #include "admin/photolog/photolog_page.h"
 
 #include "admin/photolog/photo_log.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/settings_controls.h"
 #include "core/base/program_state.h"
 #include "core/settings/settings.h"
@@ -10,12 +11,16 @@
 #include "shell/messages.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QUrl>
 
 #include <initializer_list>
@@ -24,7 +29,7 @@
 namespace {
 // The photo-log controls of the Administrator page, as its last build made
 // them. The preview and "Показать" are made here; the rest of the group is
-// made by the page and taken once, when the handlers are connected.
+// made by the page and handed over once, when the handlers are connected.
 struct PhotoLogControls {
     QPointer<CameraPreview> VideoWindow1;
     QPointer<QAbstractButton> Button_PokFotoLog;
@@ -44,18 +49,6 @@ struct PhotoLogControls {
 };
 PhotoLogControls g_photoLogControls;
 KAVIO_PROGRAM_STATE(g_photoLogControls, g_photoLogControls = PhotoLogControls{});
-
-template <typename T>
-QPointer<T> TakePhotoLogControl(QWidget* root, const char* name) {
-    return QPointer<T>(ChildIn<T>(root, name));
-}
-
-std::vector<QPointer<QWidget>> TakePhotoLogControls(QWidget* root, std::initializer_list<const char*> names) {
-    std::vector<QPointer<QWidget>> out;
-    for (const char* name : names)
-        out.emplace_back(TakePhotoLogControl<QWidget>(root, name));
-    return out;
-}
 
 bool PhotoLogBoxTicked(const QAbstractButton* b) { return b && b->isChecked(); }
 
@@ -148,17 +141,18 @@ void Button_PokFotoLogClick() {
 
 void ConnectPhotoLogHandlers(QWidget* root) {
     PhotoLogControls& c = g_photoLogControls;
-    c.CheckBox_VestiLog = TakePhotoLogControl<QAbstractButton>(root, "CheckBox_VestiLog");
-    c.CheckBox_VestiFotoLog = TakePhotoLogControl<QAbstractButton>(root, "CheckBox_VestiFotoLog");
-    c.RadioBox_FotoLog0 = TakePhotoLogControl<QAbstractButton>(root, "RadioBox_FotoLog0");
-    c.RadioBox_FotoLog1 = TakePhotoLogControl<QAbstractButton>(root, "RadioBox_FotoLog1");
-    c.ComboBox_FotoLogKamera = TakePhotoLogControl<QComboBox>(root, "ComboBox_FotoLogKamera");
-    c.Edit_FotoLogMesto = TakePhotoLogControl<QLineEdit>(root, "Edit_FotoLogMesto");
-    c.Button_FotoLogMesto = TakePhotoLogControl<QAbstractButton>(root, "Button_FotoLogMesto");
-    c.withLog = TakePhotoLogControls(root, {"Label_VestiLog", "SpinEdit_VestiLogD"});
-    c.withPhotos = TakePhotoLogControls(root, {"Label_FotoLogKamera", "Label_FotoLogMesto"});
-    c.withMotion = TakePhotoLogControls(root, {"Label_FotoLogTimer", "SpinEdit_FotoLogTimer", "Label_FotoLogTimer2",
-                                               "Label_FotoLogChustv", "TrackEdit_FotoLogChustv"});
+    const AdminPageControls& a = ThePageControls().admin;
+    c.CheckBox_VestiLog = a.CheckBox_VestiLog.data();
+    c.CheckBox_VestiFotoLog = a.CheckBox_VestiFotoLog.data();
+    c.RadioBox_FotoLog0 = a.RadioBox_FotoLog0.data();
+    c.RadioBox_FotoLog1 = a.RadioBox_FotoLog1.data();
+    c.ComboBox_FotoLogKamera = a.ComboBox_FotoLogKamera.data();
+    c.Edit_FotoLogMesto = a.Edit_FotoLogMesto.data();
+    c.Button_FotoLogMesto = a.Button_FotoLogMesto.data();
+    c.withLog = {a.Label_VestiLog.data(), a.SpinEdit_VestiLogD.data()};
+    c.withPhotos = {a.Label_FotoLogKamera.data(), a.Label_FotoLogMesto.data()};
+    c.withMotion = {a.Label_FotoLogTimer.data(), a.SpinEdit_FotoLogTimer.data(), a.Label_FotoLogTimer2.data(),
+                    a.Label_FotoLogChustv.data(), a.TrackEdit_FotoLogChustv.data()};
     for (QAbstractButton* b : {c.CheckBox_VestiLog, c.CheckBox_VestiFotoLog, c.RadioBox_FotoLog0, c.RadioBox_FotoLog1})
         if (b)
             QObject::connect(b, &QAbstractButton::toggled, root, [] { CheckBox_VestiLogClick(); });

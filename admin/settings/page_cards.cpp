@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <tuple>
+
 namespace {
 QTreeWidget* AddList(QBoxLayout* into, const char* name, int columns) {
     auto* list = new QTreeWidget(into->parentWidget());
@@ -32,28 +34,29 @@ QTreeWidget* AddList(QBoxLayout* into, const char* name, int columns) {
 } // namespace
 
 void BuildCardsPage(QWidget* page) {
+    CardsPageControls& cards = ThePageControls().cards = CardsPageControls{};
+    cards.TabSheet_DK = page;
     SettingsPageFrame f = MakeSettingsPage(page, 3);
     QBoxLayout* c0 = f.columns[0];
-    for (const char* name :
-         {"CheckBox_IspDK", "Check_IspRFID_DK", "CheckBox_AutEntrDK", "CheckBox_ZaprVdDK", "CheckBox_PokDanDK"})
+    cards.CheckBox_IspDK = AddCheck(c0, "CheckBox_IspDK");
+    for (const char* name : {"Check_IspRFID_DK", "CheckBox_AutEntrDK", "CheckBox_ZaprVdDK", "CheckBox_PokDanDK"})
         AddCheck(c0, name);
     QBoxLayout* row = AddRow(c0);
-    AddCheck(row, "CheckBox_ZakrDanDK");
-    AddSpin(row, "SpinEdit_ZakrDanSekDK");
-    AddLabel(row, "Label_ZakrDanDK");
+    cards.CheckBox_ZakrDanDK = AddCheck(row, "CheckBox_ZakrDanDK");
+    cards.SpinEdit_ZakrDanSekDK = AddSpin(row, "SpinEdit_ZakrDanSekDK");
+    cards.Label_ZakrDanDK = AddLabel(row, "Label_ZakrDanDK");
     QGroupBox* kind = AddGroup(c0, "GroupBox_SkidDK");
     AddLabel(Body(kind), "Label_SkidDK");
     row = AddRow(Body(kind));
-    AddRadio(row, "RadioBox_SkidDK1");
-    AddRadio(row, "RadioBox_SkidDK2");
+    cards.RadioBox_SkidDK1 = AddRadio(row, "RadioBox_SkidDK1");
+    cards.RadioBox_SkidDK2 = AddRadio(row, "RadioBox_SkidDK2");
     AddCheck(c0, "Check_SkidLozNaAvans");
     QGroupBox* reset = AddGroup(c0, "GroupBox_SbosNarDK");
-    AddCheck(Body(reset), "CheckBox_SbosAutoNarDK");
+    cards.CheckBox_SbosAutoNarDK = AddCheck(Body(reset), "CheckBox_SbosAutoNarDK");
     row = AddRow(Body(reset));
-    AddRadio(row, "RadioBox_SbosNarDK1");
-    AddRadio(row, "RadioBox_SbosNarDK2");
-    AddButton(Body(reset), "Button_SbrosNarDK");
-    CardsPageControls& cards = ThePageControls().cards = CardsPageControls{};
+    cards.RadioBox_SbosNarDK1 = AddRadio(row, "RadioBox_SbosNarDK1");
+    cards.RadioBox_SbosNarDK2 = AddRadio(row, "RadioBox_SbosNarDK2");
+    cards.Button_SbrosNarDK = AddButton(Body(reset), "Button_SbrosNarDK");
     cards.CheckBox_EdinBDDK = AddCheck(c0, "CheckBox_EdinBDDK");
     AddCheck(c0, "Check_OtprEmailIspDK");
 
@@ -61,50 +64,53 @@ void BuildCardsPage(QWidget* page) {
     QGroupBox* steps = AddGroup(c1, "GroupBox_NarSkid");
     cards.ListView_DKS = AddList(Body(steps), "ListView_DKS", 2);
     row = AddRow(Body(steps));
-    AddLabel(row, "Label_SkidNarDK1", QStringLiteral("Сумма"));
+    cards.Label_SkidNarDK1 = AddLabel(row, "Label_SkidNarDK1", QStringLiteral("Сумма"));
     auto* threshold = new QDoubleSpinBox(steps);
     threshold->setObjectName(QStringLiteral("SpinEdit_SkidNarDK1"));
     threshold->setDecimals(0);
     threshold->setRange(10, 9999999999.0);
     threshold->setValue(100);
     row->addWidget(threshold);
-    AddLabel(row, "Label_SkidNarDK2", QStringLiteral("%"));
+    cards.SpinEdit_SkidNarDK1 = threshold;
+    cards.Label_SkidNarDK2 = AddLabel(row, "Label_SkidNarDK2", QStringLiteral("%"));
     QSpinBox* percent = AddSpin(row, "SpinEdit_SkidNarDK2");
+    cards.SpinEdit_SkidNarDK2 = percent;
     percent->setRange(0, 100);
     percent->setValue(5);
     row = AddRow(Body(steps));
-    for (const char* name : {"Button_AddNarSkidDK", "Button_RedNarSkidDK", "Button_UdalNarSkidDK"})
-        AddButton(row, name);
+    cards.Button_AddNarSkidDK = AddButton(row, "Button_AddNarSkidDK");
+    cards.Button_RedNarSkidDK = AddButton(row, "Button_RedNarSkidDK");
+    cards.Button_UdalNarSkidDK = AddButton(row, "Button_UdalNarSkidDK");
 
     QBoxLayout* c2 = f.columns[2];
     QGroupBox* holders = AddGroup(c2, "GroupBox_KlientDK");
     QTreeWidget* ListView_DK = AddList(Body(holders), "ListView_DK", 13);
     ListView_DK->setMinimumHeight(170);
     TheSettingsPageState().ListView_DK = ListView_DK;
-    QLabel* Label_EmailKientDK = nullptr;
-    QLineEdit* Edit_KodKientDK = nullptr;
-    for (auto [label, edit] : {std::pair{"Label_FIOKientDK", "Edit_FIOKientDK"},
-                               {"Label_AdresKientDK", "Edit_AdresKientDK"},
-                               {"Label_EmailKientDK", "Edit_EmailKientDK"},
-                               {"Label_TelKientDK", "Edit_TelKientDK"},
-                               {"Label_KodKientDK", "Edit_KodKientDK"}}) {
+    cards.ListView_DK = ListView_DK;
+    for (auto [label, edit, labelInto, editInto] :
+         {std::tuple{"Label_FIOKientDK", "Edit_FIOKientDK", (PagePtr<QLabel>*)nullptr, &cards.Edit_FIOKientDK},
+          {"Label_AdresKientDK", "Edit_AdresKientDK", nullptr, &cards.Edit_AdresKientDK},
+          {"Label_EmailKientDK", "Edit_EmailKientDK", &cards.Label_EmailKientDK, &cards.Edit_EmailKientDK},
+          {"Label_TelKientDK", "Edit_TelKientDK", nullptr, &cards.Edit_TelKientDK},
+          {"Label_KodKientDK", "Edit_KodKientDK", nullptr, &cards.Edit_KodKientDK}}) {
         row = AddRow(Body(holders));
         QLabel* l = AddLabel(row, label);
         l->setMinimumWidth(90);
-        QLineEdit* e = AddEdit(row, edit);
-        if (qstrcmp(label, "Label_EmailKientDK") == 0)
-            Label_EmailKientDK = l;
-        if (qstrcmp(edit, "Edit_KodKientDK") == 0)
-            Edit_KodKientDK = e;
+        *editInto = AddEdit(row, edit);
+        if (labelInto)
+            *labelInto = l;
     }
-    Edit_KodKientDK->setEchoMode(QLineEdit::Password);
-    Label_EmailKientDK->setText(QStringLiteral("E-mail"));
-    TheSettingsPageState().Edit_KodKientDK = Edit_KodKientDK;
+    cards.Edit_KodKientDK->setEchoMode(QLineEdit::Password);
+    cards.Label_EmailKientDK->setText(QStringLiteral("E-mail"));
+    TheSettingsPageState().Edit_KodKientDK = cards.Edit_KodKientDK.data();
     row = AddRow(Body(holders));
     AddLabel(row, "Label_SkidKientDK");
-    AddSpin(row, "SpinEdit_SkidKientDK")->setRange(0, 100);
+    cards.SpinEdit_SkidKientDK = AddSpin(row, "SpinEdit_SkidKientDK");
+    cards.SpinEdit_SkidKientDK->setRange(0, 100);
     AddLabel(row, "Label_PredoplKientDK");
-    AddRealSpin(row, "CalcEdit_PredoplKientDK")->setRange(-1e9, 1e9);
+    cards.CalcEdit_PredoplKientDK = AddRealSpin(row, "CalcEdit_PredoplKientDK");
+    cards.CalcEdit_PredoplKientDK->setRange(-1e9, 1e9);
     row = AddRow(Body(holders));
     AddLabel(row, "Label_DRKientDK");
     auto* birthday = new QDateEdit(holders);
@@ -115,41 +121,42 @@ void BuildCardsPage(QWidget* page) {
     row = AddRow(Body(holders));
     AddLabel(row, "Label_FotoKientDK", QStringLiteral("Фото"));
     cards.Edit_FotoKientDK = AddEdit(row, "Edit_FotoKientDK");
-    AddButton(row, "Button_FotoKientDK", QStringLiteral("Файл"));
+    cards.Button_FotoKientDK = AddButton(row, "Button_FotoKientDK", QStringLiteral("Файл"));
     // The photo (or the mark of a missing one) and the camera beside it.
     row = AddRow(Body(holders));
-    QLabel* Image_NotFoto_B = nullptr;
-    for (const char* name : {"Image_B", "Image_NotFoto_B"}) {
+    for (auto [name, into] : {std::pair{"Image_B", &cards.Image_B}, {"Image_NotFoto_B", &cards.Image_NotFoto_B}}) {
         QLabel* image = AddLabel(row, name);
         image->setFixedSize(120, 150);
         image->setAlignment(Qt::AlignCenter);
         image->setFrameShape(QFrame::StyledPanel);
-        if (qstrcmp(name, "Image_NotFoto_B") == 0)
-            Image_NotFoto_B = image;
+        *into = image;
     }
-    Image_NotFoto_B->setText(QStringLiteral("—"));
+    cards.Image_NotFoto_B->setText(QStringLiteral("—"));
     auto* video = new QLabel(holders);
     video->setObjectName(QStringLiteral("VideoWindow2"));
     video->setFixedSize(160, 120);
     video->setFrameShape(QFrame::StyledPanel);
     video->hide();
     row->addWidget(video);
+    cards.VideoWindow2 = video;
     QBoxLayout* camera = new QVBoxLayout;
     row->addLayout(camera);
     cards.Check_VklKamera = AddCheck(camera, "Check_VklKamera", QStringLiteral("Включить камеру"));
-    AddButton(camera, "Button_FotoSKam", QStringLiteral("Снимок"));
+    cards.Button_FotoSKam = AddButton(camera, "Button_FotoSKam", QStringLiteral("Снимок"));
     camera->addStretch(1);
     row->addStretch(1);
     row = AddRow(Body(holders));
-    for (const char* name : {"Button_AddKlientDK", "Button_RedKlientDK", "Button_UdalKlientDK"})
-        AddButton(row, name);
+    cards.Button_AddKlientDK = AddButton(row, "Button_AddKlientDK");
+    cards.Button_RedKlientDK = AddButton(row, "Button_RedKlientDK");
+    cards.Button_UdalKlientDK = AddButton(row, "Button_UdalKlientDK");
     row = AddRow(Body(holders));
-    for (const char* name : {"Button_PoiskDK", "Button_SpisDK", "Button_OtchetDK"})
-        AddButton(row, name);
-    AddButton(row, "Button_TestEmailDK", QStringLiteral("Тест E-mail"));
+    cards.Button_PoiskDK = AddButton(row, "Button_PoiskDK");
+    cards.Button_SpisDK = AddButton(row, "Button_SpisDK");
+    cards.Button_OtchetDK = AddButton(row, "Button_OtchetDK");
+    cards.Button_TestEmailDK = AddButton(row, "Button_TestEmailDK", QStringLiteral("Тест E-mail"));
     row = AddRow(Body(holders));
-    for (const char* name : {"Button_PozdrDK", "Button_NovostDK"})
-        AddButton(row, name);
+    cards.Button_PozdrDK = AddButton(row, "Button_PozdrDK");
+    cards.Button_NovostDK = AddButton(row, "Button_NovostDK");
     FinishSettingsPage(f);
 }
 
@@ -157,6 +164,8 @@ void BuildCardsPage(QWidget* page) {
 // the holder's photo from the photo log's camera.
 void ConnectCardsHandlers(QWidget* root) {
     ConnectCardPage(root);
-    ConnectHolderCamera(root);
+    const CardsPageControls& cards = ThePageControls().cards;
+    ConnectHolderCamera(root, {cards.Check_VklKamera.data(), cards.Button_FotoSKam.data(), cards.VideoWindow2.data(),
+                               cards.Image_B.data(), cards.Image_NotFoto_B.data(), cards.Edit_FotoKientDK.data()});
 }
 void RunCardsHandlers(QWidget* root) { RunCardPageRules(root); }

@@ -34,8 +34,11 @@ struct MainPageControls {
     PagePtr<QLineEdit> Edit_lang;
     PagePtr<QPushButton> Button_lang;
     PagePtr<QLineEdit> Edit_Name_Firm, Edit_Name_Zavd, Edit_INN_Zavd, Edit_Adr_Zavd;
+    PagePtr<QLabel> Label_Dolz, Label_FIO;
     PagePtr<QLineEdit> Edit_Dolz1, Edit_FIO1, Edit_Dolz2, Edit_FIO2, Edit_Dolz3, Edit_FIO3;
-    PagePtr<QLineEdit> PasswordEdit_PNParol;
+    // The mail settings.
+    PagePtr<QLineEdit> Edit_PNLogin, PasswordEdit_PNParol, Edit_PNEmail, Edit_PNHost;
+    PagePtr<QSpinBox> SpinEdit_PNPort;
     PagePtr<QCheckBox> CheckBox_PokPriv;
     PagePtr<QLineEdit> Edit_FotoPriv;
     PagePtr<QPushButton> Button_FotoPriv;
@@ -68,6 +71,7 @@ struct HallPageControls {
     PagePtr<QCheckBox> CheckBox_Klient;
     PagePtr<QLabel> StdLabel_Klient;
     PagePtr<QSpinBox> SpinEdit_Klient;
+    PagePtr<QLineEdit> Edit_NadZ;
     PagePtr<QSpinBox> SpinEdit_KolStolik;
     PagePtr<QCheckBox> Check_PokStoli, Check_PokStoliBO;
     PagePtr<QPushButton> Button_PokStoli;
@@ -108,6 +112,10 @@ struct HallPageControls {
 
 struct KitchenPageControls {
     PagePtr<QGroupBox> Panel_SpisKuh;
+    // The cook-station panel's list and the two editors the page's rules grey.
+    PagePtr<QTreeWidget> ListViewKuh;
+    PagePtr<ColorButton> Color_Kuh;
+    PagePtr<QLineEdit> Edit_IspCvKuhPar;
     PagePtr<QCheckBox> CheckBox_IspCvKuh, CheckBox_IspCvKuhPar;
     PagePtr<QCheckBox> Check_IspParolKuhPril;
     // Label_ParolMKuh, Edit_ParolMKuh, Label_ParolMBar, … Edit_ParolMKas in turn.
@@ -146,7 +154,17 @@ struct AdminPageControls {
     PagePtr<QCheckBox> Check_TabelVrem;
     PagePtr<QLabel> Label_TabelVremI;
     PagePtr<QSpinBox> Spin_TabelVremI;
+    // The event log and the photo log.
+    PagePtr<QCheckBox> CheckBox_VestiLog, CheckBox_VestiFotoLog;
+    PagePtr<QLabel> Label_VestiLog;
+    PagePtr<QSpinBox> SpinEdit_VestiLogD;
+    PagePtr<QRadioButton> RadioBox_FotoLog0, RadioBox_FotoLog1;
+    PagePtr<QLabel> Label_FotoLogTimer, Label_FotoLogTimer2, Label_FotoLogChustv;
+    PagePtr<QSpinBox> SpinEdit_FotoLogTimer, TrackEdit_FotoLogChustv;
+    PagePtr<QLabel> Label_FotoLogKamera, Label_FotoLogMesto;
     PagePtr<QComboBox> ComboBox_FotoLogKamera;
+    PagePtr<QLineEdit> Edit_FotoLogMesto;
+    PagePtr<QPushButton> Button_FotoLogMesto;
     PagePtr<QCheckBox> CheckBox_LogSvoi;
     PagePtr<QRadioButton> RadioBox_ZK1, RadioBox_ZK2;
     PagePtr<QLineEdit> EditF_ZK;
@@ -197,11 +215,37 @@ struct DatabasePageControls {
 
 // The controls of the discount-card page that the other pages' rules use.
 struct CardsPageControls {
+    PagePtr<QWidget> TabSheet_DK;
+    PagePtr<QCheckBox> CheckBox_IspDK;
+    PagePtr<QRadioButton> RadioBox_SkidDK1, RadioBox_SkidDK2;
+    PagePtr<QCheckBox> CheckBox_ZakrDanDK;
+    PagePtr<QSpinBox> SpinEdit_ZakrDanSekDK;
+    PagePtr<QLabel> Label_ZakrDanDK;
+    PagePtr<QCheckBox> CheckBox_SbosAutoNarDK;
+    PagePtr<QRadioButton> RadioBox_SbosNarDK1, RadioBox_SbosNarDK2;
+    PagePtr<QPushButton> Button_SbrosNarDK;
     PagePtr<QCheckBox> CheckBox_EdinBDDK;
+    // The accumulative steps.
     PagePtr<QTreeWidget> ListView_DKS;
+    PagePtr<QLabel> Label_SkidNarDK1, Label_SkidNarDK2;
+    PagePtr<QDoubleSpinBox> SpinEdit_SkidNarDK1;
+    PagePtr<QSpinBox> SpinEdit_SkidNarDK2;
+    PagePtr<QPushButton> Button_AddNarSkidDK, Button_RedNarSkidDK, Button_UdalNarSkidDK;
+    // The card holders.
+    PagePtr<QTreeWidget> ListView_DK;
+    PagePtr<QLineEdit> Edit_FIOKientDK, Edit_AdresKientDK, Edit_EmailKientDK, Edit_TelKientDK, Edit_KodKientDK;
+    PagePtr<QLabel> Label_EmailKientDK;
+    PagePtr<QSpinBox> SpinEdit_SkidKientDK;
+    PagePtr<QDoubleSpinBox> CalcEdit_PredoplKientDK;
     PagePtr<QDateEdit> DateEdit_DRKientDK;
     PagePtr<QLineEdit> Edit_FotoKientDK;
+    PagePtr<QPushButton> Button_FotoKientDK;
+    PagePtr<QLabel> Image_B, Image_NotFoto_B, VideoWindow2;
     PagePtr<QCheckBox> Check_VklKamera;
+    PagePtr<QPushButton> Button_FotoSKam;
+    PagePtr<QPushButton> Button_AddKlientDK, Button_RedKlientDK, Button_UdalKlientDK;
+    PagePtr<QPushButton> Button_PoiskDK, Button_SpisDK, Button_OtchetDK, Button_TestEmailDK;
+    PagePtr<QPushButton> Button_PozdrDK, Button_NovostDK;
 };
 
 struct SettingsPageControls {

@@ -75,7 +75,7 @@ void BuildHallPage(QWidget* page) {
     h.SpinEdit_Klient = AddSpin(row, "SpinEdit_Klient");
     row = AddRow(c1);
     AddLabel(row, "Label_NadZ");
-    AddEdit(row, "Edit_NadZ");
+    h.Edit_NadZ = AddEdit(row, "Edit_NadZ");
     row = AddRow(c1);
     AddLabel(row, "Label_KolStolik");
     h.SpinEdit_KolStolik = AddSpin(row, "SpinEdit_KolStolik");

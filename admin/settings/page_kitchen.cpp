@@ -36,7 +36,10 @@ void BuildKitchenPage(QWidget* page) {
     QGroupBox* stations = k.Panel_SpisKuh = AddGroup(c0, "Panel_SpisKuh", QString(), true);
     auto* place = new QWidget(stations); // the cook-station list and its editors go here
     place->setObjectName(QStringLiteral("KitchenStationsPlace"));
-    BuildStationPanel(place);
+    const StationPanelControls& panel = BuildStationPanel(place);
+    k.ListViewKuh = panel.ListViewKuh.data();
+    k.Color_Kuh = panel.Color_Kuh.data();
+    k.Edit_IspCvKuhPar = panel.Edit_IspCvKuhPar.data();
     Body(stations)->addWidget(place);
     k.CheckBox_IspCvKuh = AddCheck(Body(stations), "CheckBox_IspCvKuh");
     k.CheckBox_IspCvKuhPar = AddCheck(Body(stations), "CheckBox_IspCvKuhPar");
@@ -154,9 +157,9 @@ void KitchenEnableRules(QWidget* root) {
     const KitchenEnables e = KitchenPageEnables(t);
     // The cook stations follow their group's box; greyed, they name it. The
     // station list and its editors are the station panel's own.
-    EnableByOption(FindIn(root, "ListViewKuh"), t.SpisKuh, 490, 307);
-    EnableIn(root, "Color_Kuh", e.ColorKuh);
-    EnableIn(root, "Edit_IspCvKuhPar", e.StationPassword);
+    EnableByOption(k.ListViewKuh, t.SpisKuh, 490, 307);
+    EnableAll({k.Color_Kuh}, e.ColorKuh);
+    EnableAll({k.Edit_IspCvKuhPar}, e.StationPassword);
     EnableAll({k.CheckBox_GotBludSoob, k.CheckBox_IschZakBl}, e.ReadyMarks);
     EnableAll({k.ColorButton_IPrimKP, k.ColorButton_IPrimKV, k.ColorButton_IzmenK}, e.RowColours);
     EnableAll({k.CheckBox_ZakrZakSoob}, e.CloseMessage);
@@ -191,7 +194,8 @@ void ConnectKitchenHandlers(QWidget* root) {
     for (QWidget* box : {k.Check_IspFontUmoltK.data(), k.CheckBox_KolonIzm.data(), k.CheckBox_KolonPorc.data(),
                          k.CheckBox_BPrimK.data()})
         OnToggled(box, root, HallBoxesClicked);
-    ConnectStationHandlers(root);
+    ConnectStationHandlers(root, k.CheckBox_IspCvKuh,
+                           {k.Edit_FZvukKuh[0], k.Edit_FZvukKuh[1], k.Edit_FZvukKuh[2], k.Edit_FZvukKuh[3]});
     // A sound file the sound worker could not play was cleared: its box shows it.
     SetSoundFileClearedHandler([edits = k.Edit_FZvukKuh](int n) {
         if (n < 1 || n > 4)

@@ -50,8 +50,8 @@ void BuildMainPage(QWidget* page) {
     }
     QGroupBox* sign = AddGroup(c0, "GroupBox_Podpis");
     row = AddRow(Body(sign));
-    AddLabel(row, "Label_Dolz");
-    AddLabel(row, "Label_FIO");
+    c.Label_Dolz = AddLabel(row, "Label_Dolz");
+    c.Label_FIO = AddLabel(row, "Label_FIO");
     for (auto [post, name, postBox, nameBox] : {std::tuple{"Edit_Dolz1", "Edit_FIO1", &c.Edit_Dolz1, &c.Edit_FIO1},
                                                 {"Edit_Dolz2", "Edit_FIO2", &c.Edit_Dolz2, &c.Edit_FIO2},
                                                 {"Edit_Dolz3", "Edit_FIO3", &c.Edit_Dolz3, &c.Edit_FIO3}}) {
@@ -80,21 +80,21 @@ void BuildMainPage(QWidget* page) {
     mailGrid->setColumnStretch(1, 1);
     Body(mail)->addLayout(mailGrid);
     int mailRow = 0;
-    for (auto [label, edit] : {std::pair{"Label_PNLogin", "Edit_PNLogin"},
-                               {"Label_PNParol", "PasswordEdit_PNParol"},
-                               {"Label_PNEmail", "Edit_PNEmail"},
-                               {"Label_PNHost", "Edit_PNHost"}}) {
+    for (auto [label, edit, into] : {std::tuple{"Label_PNLogin", "Edit_PNLogin", &c.Edit_PNLogin},
+                                     {"Label_PNParol", "PasswordEdit_PNParol", &c.PasswordEdit_PNParol},
+                                     {"Label_PNEmail", "Edit_PNEmail", &c.Edit_PNEmail},
+                                     {"Label_PNHost", "Edit_PNHost", &c.Edit_PNHost}}) {
         mailGrid->addWidget(AddLabel(nullptr, label), mailRow, 0);
         QLineEdit* box = AddEdit(nullptr, edit);
         mailGrid->addWidget(box, mailRow, 1);
-        if (qstrcmp(edit, "PasswordEdit_PNParol") != 0)
+        *into = box;
+        if (into != &c.PasswordEdit_PNParol)
             typedOnScreen.push_back(box);
-        else
-            c.PasswordEdit_PNParol = box;
         ++mailRow;
     }
     mailGrid->addWidget(AddLabel(nullptr, "Label_PNPort"), mailRow, 0);
-    mailGrid->addWidget(AddSpin(nullptr, "SpinEdit_PNPort"), mailRow, 1, Qt::AlignLeft);
+    c.SpinEdit_PNPort = AddSpin(nullptr, "SpinEdit_PNPort");
+    mailGrid->addWidget(c.SpinEdit_PNPort, mailRow, 1, Qt::AlignLeft);
 
     QBoxLayout* c2 = f.columns[2];
     c.CheckBox_PokPriv = AddCheck(c2, "CheckBox_PokPriv");

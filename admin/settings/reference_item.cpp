@@ -30,17 +30,6 @@
 namespace {
 void Row(QTreeWidget* list, const QStringList& texts) { list->addTopLevelItem(new QTreeWidgetItem(texts)); }
 
-// The station list and its editors are the station panel's own.
-template <typename T>
-T* Editor(QWidget* root, const char* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
-}
-
-void SetText(QWidget* root, const char* name, const QString& text) {
-    if (auto* e = Editor<QLineEdit>(root, name))
-        e->setText(text);
-}
-
 void SetEditor(QLineEdit* e, const QString& text) {
     if (e)
         e->setText(text);
@@ -75,7 +64,7 @@ void WriteStatus(QTreeWidget* list, int index) {
 void FillReferenceLists(QWidget* root) {
     const Model& m = TheModel();
     ShowStaffList(-1); // the staff panel's list
-    FillStationList(Editor<QTreeWidget>(root, "ListViewKuh"));
+    FillStationList(StationPanelOfLastBuild().ListViewKuh);
     if (QTreeWidget* list = ThePageControls().database.ListView_BD) {
         list->clear();
         for (const auto& z : m.ListZav)
@@ -111,14 +100,16 @@ void ShowReferenceItem(int index, QTreeWidget* list) {
     const QString name = list->objectName();
     if (name == QLatin1String("ListViewKuh") && size_t(index) < m.ListKuh.size()) {
         const AListKuh& k = *m.ListKuh[size_t(index)];
-        SetText(root, "Edit_OtvKuh", k.Povar);
-        if (auto* colour = Editor<ColorButton>(root, "Color_Kuh"))
+        // The station list and its editors are the station panel's own.
+        const StationPanelControls& p = StationPanelOfLastBuild();
+        SetEditor(p.Edit_OtvKuh, k.Povar);
+        if (ColorButton* colour = p.Color_Kuh)
             colour->setColor(k.Color);
-        SetText(root, "Edit_IspCvKuhPar", k.Parol);
-        SetText(root, "Edit_Fail_OtK", k.FilChk);
+        SetEditor(p.Edit_IspCvKuhPar, k.Parol);
+        SetEditor(p.Edit_Fail_OtK, k.FilChk);
         // Saving the station keeps its printer unless another one is chosen.
         TheStationState().PrinterKuh = k.Printr;
-        ShowChosenPrinter(Editor<QWidget>(root, "Button_Kuh_Print"), k.Printr);
+        ShowChosenPrinter(p.Button_Kuh_Print, k.Printr);
     } else if (list == ThePageControls().database.ListView_BD && size_t(index) < m.ListZav.size()) {
         const AListZav& z = *m.ListZav[size_t(index)];
         const DatabasePageControls& d = ThePageControls().database;

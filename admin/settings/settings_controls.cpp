@@ -174,31 +174,11 @@ QWidget* FindIn(QWidget* root, const char* name) {
     return root ? root->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
 }
 
-QString TextIn(QWidget* root, const char* name) {
-    auto* e = ChildIn<QLineEdit>(root, name);
-    return e ? e->text() : QString();
-}
-
 int SelectedRowOf(QTreeWidget* list) {
     if (!list)
         return -1;
     QTreeWidgetItem* item = list->currentItem();
     return item && item->isSelected() ? list->indexOfTopLevelItem(item) : -1;
-}
-
-void EnableIn(QWidget* root, const char* name, bool on) {
-    if (QWidget* w = FindIn(root, name))
-        w->setEnabled(on);
-}
-
-void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on) {
-    for (const char* name : names)
-        EnableIn(root, name, on);
-}
-
-void ConnectButton(QWidget* root, const char* name, std::function<void()> handler) {
-    if (auto* b = qobject_cast<QAbstractButton*>(FindIn(root, name)))
-        QObject::connect(b, &QAbstractButton::clicked, root, [h = std::move(handler)] { h(); });
 }
 
 PageDeviceControls& ThePageDeviceControls() {

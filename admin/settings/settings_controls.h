@@ -72,24 +72,11 @@ void FinishSettingsPage(SettingsPageFrame& frame);
 
 // The first widget named `name` below root (nullptr when none).
 QWidget* FindIn(QWidget* root, const char* name);
-// The child of `root` named `name` of type T (nullptr without one).
-template <typename T>
-T* ChildIn(QWidget* root, const char* name) {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-// The text of the line edit named `name` below `root` (empty without one).
-QString TextIn(QWidget* root, const char* name);
 // The row of the list's selected entry (-1 with none or no list).
 int SelectedRowOf(QTreeWidget* list);
-// Enables the named widget (nothing when it is not there).
-void EnableIn(QWidget* root, const char* name, bool on);
-void EnableIn(QWidget* root, std::initializer_list<const char*> names, bool on);
 // The tick of a check box, radio or check panel named `name` (false when none).
 bool TickedIn(QWidget* root, const char* name);
 void SetTickedIn(QWidget* root, const char* name, bool on);
-// Runs `handler` on every click of the button named `name` (nothing when it
-// is not there).
-void ConnectButton(QWidget* root, const char* name, std::function<void()> handler);
 // The cash desk's device controls on the pages, as the last builds of the
 // pages made them (the Check page the register's, the Bartender / Waiter page
 // the display's, the Administrator page the ignore box and its passwords).

@@ -419,7 +419,7 @@ QWidget* BuildSettingsPages(QWidget* tab) {
     ConnectCardsHandlers(tab);
     ConnectAdminHandlers(tab);
     ConnectDatabaseHandlers(tab);
-    AttachAdminTouchInput(tab);
+    AttachAdminTouchInput();
     // The other text box of the pages that the shared lists do not name (the
     // other pages' builders attach their own): the card holder's photo.
     AttachTouchKeyboard(ThePageControls().cards.Edit_FotoKientDK);
@@ -758,10 +758,6 @@ public:
             if (view)
                 view->viewport()->update();
         };
-        // The cook-station list the stations' module puts on the kitchen page.
-        auto repaintNamed = [&state, &repaint](const char* name) {
-            repaint(ChildIn<QAbstractItemView>(state.root, name));
-        };
         StaffWidgets* staff = TheStaffWidgets();
         const int shown = shownPage();
         if (which == ReloadedLists::CardHolders) {
@@ -776,7 +772,8 @@ public:
             if (QWidget* tables = ThePageControls().hall.tableListPanel)
                 tables->update();
             break;
-        case Kitchen: repaintNamed("ListViewKuh"); break;
+        // The cook-station list the stations' module puts on the kitchen page.
+        case Kitchen: repaint(ThePageControls().kitchen.ListViewKuh); break;
         case Cards: repaint(ThePageControls().cards.ListView_DKS); break;
         case Admin: repaint(ThePageControls().languages.ListView_MY); break;
         case Database: repaint(ThePageControls().database.ListView_BD); break;

@@ -2,6 +2,7 @@
 
 #include "core/base/program_state.h"
 #include "admin/menu/editor_seams.h"
+#include "admin/settings/page_controls.h"
 #include "admin/settings/record_again.h"
 #include "admin/staff/staff_db.h"
 #include "admin/staff/staff_rules.h"
@@ -21,7 +22,6 @@
 #include "shell/picture_viewer.h"
 #include "shell/services.h"
 #include "shell/touch_input.h"
-#include "admin/admin_touch_input.h"
 #include "platform/desktop/picture_file.h"
 
 #include <algorithm>
@@ -248,11 +248,10 @@ void Build(TAForm1* form) {
     w.Image_NotFoto_OB->installEventFilter(new StaffPictureFilter(w.StaffPanel));
     w.ListViewOBModel->reload();
     // The window attached its boxes before this panel existed.
-    AttachAdminTouchInput(w.StaffPanel);
-    AttachTouchKeyboard(w.Edit_FotoOB);
+    for (QLineEdit* box : {w.Edit_FIO, w.Edit_IspCvOfPar, w.Edit_FotoOB})
+        AttachTouchKeyboard(box);
     // The staff list has its place in the workers' group of the waiter page.
-    if (auto* group = form->TabSheet_Nastr->findChild<QGroupBox*>(QStringLiteral("Panel_IspDanBO"));
-        group && group->layout()) {
+    if (QGroupBox* group = ThePageControls().hall.Panel_IspDanBO; group && group->layout()) {
         w.StaffPanel->setParent(group);
         group->layout()->addWidget(w.StaffPanel);
         w.StaffPanel->show();
@@ -370,12 +369,8 @@ void ApplyStaffListLanguage() {
     caption(w->Label_Dolz, 149);       // "Должность"
     // The main page's signature labels of the same names, whichever of the
     // two the caption pass reached.
-    if (TAForm1* form = AForm1(); form && form->TabSheet_Nastr) {
-        for (QLabel* l : form->TabSheet_Nastr->findChildren<QLabel*>(QStringLiteral("Label_FIO")))
-            caption(l, 150);
-        for (QLabel* l : form->TabSheet_Nastr->findChildren<QLabel*>(QStringLiteral("Label_Dolz")))
-            caption(l, 149);
-    }
+    caption(ThePageControls().main.Label_FIO.data(), 150);
+    caption(ThePageControls().main.Label_Dolz.data(), 149);
     if (QComboBox* roles = w->ComboBoxEx_Dolz) {
         const auto& names = TheModel().RoleNames;
         for (int i = 0; i < roles->count() && i < int(names.size()); ++i)

@@ -41,18 +41,8 @@ namespace {
 
 // The list and its editors as the last build of the panel made them, and
 // the kitchen page's boxes the list uses (the colour box and the four sound
-// boxes), taken from the page when the handlers are connected.
-struct StationPanel {
-    QPointer<StationTreeWidget> ListViewKuh;
-    QPointer<QLineEdit> Edit_OtvKuh;
-    QPointer<ColorButton> Color_Kuh;
-    QPointer<QLineEdit> Edit_IspCvKuhPar;
-    QPointer<QPushButton> Button_Kuh_Print;
-    QPointer<QLineEdit> Edit_Fail_OtK;
-    QPointer<QPushButton> Button_Fail_OtK;
-    QPointer<QPushButton> Button_Kuh_Dobav;
-    QPointer<QPushButton> Button_Kuh_Korrk;
-    QPointer<QPushButton> Button_Kuh_Udal;
+// boxes), handed over by the page when the handlers are connected.
+struct StationPanel : StationPanelControls {
     QPointer<QCheckBox> CheckBox_IspCvKuh;
     QPointer<QLineEdit> Edit_FZvukKuh[4];
 };
@@ -146,7 +136,9 @@ void FillStationList(QTreeWidget* list, int select) {
         ShowReferenceItem(std::min<int>(select, int(stations.size()) - 1), list);
 }
 
-void BuildStationPanel(QWidget* place) {
+const StationPanelControls& StationPanelOfLastBuild() { return g_stationPanel; }
+
+const StationPanelControls& BuildStationPanel(QWidget* place) {
     auto* body = new QVBoxLayout(place);
     body->setContentsMargins(0, 0, 0, 0);
     StationPanel p;
@@ -174,14 +166,14 @@ void BuildStationPanel(QWidget* place) {
     p.Button_Kuh_Korrk = AddButton(row, "Button_Kuh_Korrk", QStringLiteral("Редактировать"));
     p.Button_Kuh_Udal = AddButton(row, "Button_Kuh_Udal", QStringLiteral("Удалить"));
     g_stationPanel = std::move(p);
+    return g_stationPanel;
 }
 
-void ConnectStationHandlers(QWidget* root) {
+void ConnectStationHandlers(QWidget* root, QCheckBox* colours, const std::array<QLineEdit*, 4>& sounds) {
     StationPanel& p = g_stationPanel;
-    p.CheckBox_IspCvKuh = ChildIn<QCheckBox>(root, "CheckBox_IspCvKuh");
-    const char* const sounds[] = {"Edit_FZvukKuh", "Edit_FZvukKuh2", "Edit_FZvukKuh3", "Edit_FZvukKuh4"};
+    p.CheckBox_IspCvKuh = colours;
     for (int i = 0; i < 4; ++i)
-        p.Edit_FZvukKuh[i] = ChildIn<QLineEdit>(root, sounds[i]);
+        p.Edit_FZvukKuh[i] = sounds[size_t(i)];
     const std::pair<QPushButton*, void (*)()> clicks[] = {{p.Button_Kuh_Dobav, &Button_Kuh_DobavClick},
                                                           {p.Button_Kuh_Korrk, &Button_Kuh_KorrkClick},
                                                           {p.Button_Kuh_Udal, &Button_Kuh_UdalClick},

@@ -6,9 +6,16 @@
 // printer and its template file, the column sort, the row colours and the
 // reorder by drag and drop. Every change goes to the data file and, in
 // network mode, to the database.
+#include <QPointer>
 #include <QTreeWidget>
 
+#include <array>
+
+class ColorButton;
+class QCheckBox;
 class QFileDialog;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // The list: a drop moves the dragged station to the row under the cursor
@@ -21,11 +28,29 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-// Builds the list and its editors into `place` (the kitchen page's spot).
-void BuildStationPanel(QWidget* place);
-// Connects the buttons and the list of the last build, and takes the kitchen
-// page's colour box (CheckBox_IspCvKuh) and sound boxes below root.
-void ConnectStationHandlers(QWidget* root);
+// The list and its editors as a build of the panel made them.
+struct StationPanelControls {
+    QPointer<StationTreeWidget> ListViewKuh;
+    QPointer<QLineEdit> Edit_OtvKuh;
+    QPointer<ColorButton> Color_Kuh;
+    QPointer<QLineEdit> Edit_IspCvKuhPar;
+    QPointer<QPushButton> Button_Kuh_Print;
+    QPointer<QLineEdit> Edit_Fail_OtK;
+    QPointer<QPushButton> Button_Fail_OtK;
+    QPointer<QPushButton> Button_Kuh_Dobav;
+    QPointer<QPushButton> Button_Kuh_Korrk;
+    QPointer<QPushButton> Button_Kuh_Udal;
+};
+
+// Builds the list and its editors into `place` (the kitchen page's spot) and
+// returns them.
+const StationPanelControls& BuildStationPanel(QWidget* place);
+// The controls of the last build (null where there was none).
+const StationPanelControls& StationPanelOfLastBuild();
+// Connects the buttons and the list of the last build while `root` lives,
+// and keeps the kitchen page's colour box (CheckBox_IspCvKuh) and its four
+// sound boxes (Edit_FZvukKuh … Edit_FZvukKuh4; each may be missing).
+void ConnectStationHandlers(QWidget* root, QCheckBox* colours, const std::array<QLineEdit*, 4>& sounds);
 
 // The rows of the list from ListKuh, with the row colours; the selection at
 // `select` (cut to the last row; -1 keeps none).

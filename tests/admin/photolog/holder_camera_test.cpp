@@ -31,7 +31,7 @@ protected:
         image = static_cast<QLabel*>(add(new QLabel, "Image_B"));
         placeholder = static_cast<QLabel*>(add(new QLabel, "Image_NotFoto_B"));
         window->hide();
-        ConnectHolderCamera(&page);
+        ConnectHolderCamera(&page, {box, button, window, image, placeholder, photoBox});
         page.show();
     }
 

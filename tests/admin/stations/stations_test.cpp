@@ -53,7 +53,7 @@ protected:
         auto* place = new QWidget(root.get());
         layout->addWidget(place);
         BuildStationPanel(place);
-        ConnectStationHandlers(root.get());
+        ConnectStationHandlers(root.get(), colours, {});
         list = root->findChild<QTreeWidget*>("ListViewKuh");
     }
     void TearDown() override {

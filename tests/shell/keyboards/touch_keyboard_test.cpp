@@ -246,8 +246,8 @@ TEST_F(TouchKeyboardTest, ClickIntoAttachedBoxesOpensTheirDialogsOnlyInTouchMode
         TheSettings().IspSensor = c.sensor;
         TheSettings().EkranKL = c.keyboard;
         BoxWindow w;
-        ASSERT_EQ(AttachTouchKeyboardByName(&w.window, {"Edit_Other", "Edit_NadZ"}), 1);
-        ASSERT_EQ(AttachPinPadByName(&w.window, {"PasEdit_ParolA"}), 1);
+        AttachTouchKeyboard(w.text);
+        AttachPinPad(w.password);
         w.text->setEnabled(c.enabled);
         w.password->setEnabled(c.enabled);
         dialogs_.dialogs.clear();
