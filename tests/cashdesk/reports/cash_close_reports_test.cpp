@@ -30,20 +30,23 @@ AListZDen& Close(TDateTime day, quint8 shift, TDateTime from, TDateTime to, doub
     TheModel().ListZDen.push_back(std::move(z));
     return *TheModel().ListZDen.back();
 }
-// The cash page's "Среднее" link, over the checks of the history file.
-struct MediumLink {
+// A link of the cash page's report bar, found by its caption (UI line).
+struct CashLink {
     TAForm1 form;
     QListWidgetItem* item = nullptr;
-    MediumLink() {
-        TheSettings().IstorZakz = true;
+    explicit CashLink(int line) {
         BuildReportLinkBars(form);
         if (auto* bar = form.findChild<QListWidget*>(QStringLiteral("LinkBar_Kas"))) {
-            const QList<QListWidgetItem*> found = bar->findItems(UiLine(226), Qt::MatchExactly);
+            const QList<QListWidgetItem*> found = bar->findItems(UiLine(line), Qt::MatchExactly);
             if (found.size() == 1)
                 item = found[0];
         }
     }
     void click() { emit item->listWidget()->itemClicked(item); }
+};
+// "Среднее", over the checks of the history file.
+struct MediumLink : CashLink {
+    MediumLink() : CashLink(226) { TheSettings().IstorZakz = true; }
 };
 
 } // namespace
@@ -112,7 +115,9 @@ TEST_F(ReportsTest, ShortCloseRunsToTheCloseTimeOfTheChosenDate) {
     Close(T(2026, 3, 2), 1, T(2026, 3, 2, 10), T(2026, 3, 3, 1), 2000);
     Period(T(2026, 3, 2), T(2026, 3, 2));
     AcceptPeriod();
-    LinkBar_KasItems2Click();
+    CashLink shortClose(225); // "Краткий"
+    ASSERT_NE(shortClose.item, nullptr);
+    shortClose.click();
     ASSERT_EQ(sink.jobs.size(), 1u) << messages().join(u'|').toStdString();
     const QStringList texts = sink.jobs[0].textList();
     EXPECT_TRUE(texts.contains("02.03.2026  00:00:00 - 03.03.2026  01:00:00")) << texts.join(u'|').toStdString();
