@@ -347,11 +347,7 @@ void IspFonStolClick() {
 // The smaller font's size is set only with the box ticked.
 void UmenRazmSriftBClick() {
     const HallPageControls& h = TheHallPage();
-    const bool on = IsTicked(h.Check_UmenRazmSriftB);
-    for (QWidget* governed :
-         {static_cast<QWidget*>(h.SpinEdit_UmenRazmSrift), static_cast<QWidget*>(h.Label_UmenRazmSrift)})
-        if (governed)
-            governed->setEnabled(on);
+    EnableAll({h.SpinEdit_UmenRazmSrift, h.Label_UmenRazmSrift}, IsTicked(h.Check_UmenRazmSriftB));
 }
 
 // The staff list follows its group's box; greyed, it names the box.
